@@ -1,0 +1,37 @@
+// A component base: every component may have an owner, which destroys it,
+// and a name. The store derives from it so that whatever owns it (a window,
+// a tool) decides when it dies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dizevar {
+
+class TComponent {
+public:
+    // Makes a component owned by `Owner` (none when null).
+    explicit TComponent(TComponent* Owner);
+    // Destroys every owned component, newest first, then leaves the owner.
+    virtual ~TComponent();
+
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    // The component that destroys this one, or null.
+    TComponent* Owner() const { return fOwner; }
+    // The components this one owns, in the order they were made.
+    int32_t ComponentCount() const { return static_cast<int32_t>(fComponents.size()); }
+    TComponent* Component(int32_t index) const { return fComponents.at(static_cast<size_t>(index)); }
+
+    const std::string& Name() const { return fName; }
+    void SetName(std::string name) { fName = std::move(name); }
+
+private:
+    TComponent* fOwner;
+    std::vector<TComponent*> fComponents;
+    std::string fName;
+};
+
+}  // namespace dizevar

@@ -1,0 +1,34 @@
+// File errors. They arise only below the store, when a file cannot be
+// opened, created or written; what() is UTF-8.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace dizevar {
+
+// Common base of every file error.
+class EFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "Cannot open file \"PATH\". REASON"
+class EFOpenError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
+// "Cannot create file \"PATH\". REASON"
+class EFCreateError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
+// "Cannot write file \"PATH\". REASON"
+class EWriteError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
+}  // namespace dizevar

@@ -1,0 +1,45 @@
+// Reading text files: the whole file in one piece, decoded by its
+// byte-order mark, split into lines.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dizevar {
+
+// Makes a file-system path of a UTF-16 text (as UTF-8 bytes).
+std::filesystem::path PathFromText(std::u16string_view path);
+
+// Decodes the bytes of a text file. EF BB BF: strict UTF-8 (an ill-formed
+// sequence gives the empty text); FF FE: UTF-16LE; FE FF: UTF-16BE (an odd
+// last byte is dropped); unmarked: UTF-8 when the bytes are well-formed
+// UTF-8, else Windows-1252. The text ends before its first NUL.
+std::u16string DecodeText(std::string_view bytes);
+
+// Reads the whole file at `path` and decodes it as DecodeText does.
+// Throws EFOpenError when the file cannot be opened or read.
+std::u16string ReadTextFile(const std::filesystem::path& path);
+
+// Calls onLine(std::u16string_view) for each line of `text`. A line ends at
+// CR LF, CR or LF; a break at the very end opens no further line, and the
+// empty text has no lines.
+template <class OnLine>
+void ForEachLine(std::u16string_view text, OnLine&& onLine) {
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        const char16_t* q = p;
+        while (q != end && (*q > u'\r' || (*q != u'\r' && *q != u'\n'))) ++q;
+        onLine(std::u16string_view(p, static_cast<size_t>(q - p)));
+        if (q == end) break;
+        if (*q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
+        p = q + 1;
+    }
+}
+
+// The lines of `text`, split as ForEachLine does.
+std::vector<std::u16string> SplitLines(std::u16string_view text);
+
+}  // namespace dizevar

@@ -1,0 +1,90 @@
+// TZemDIZEvar: an INI text held in memory as ordered sections of ordered
+// ident=value entries.
+//
+// Names are compared exactly (same UTF-16 code units, no case folding, no
+// trimming); where a name occurs more than once, the last occurrence wins.
+// Absence is reported by values: -1 for a position, 0 for a count, the
+// empty text for a value or a list of names. Everything handed out is a copy.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dizevar/component.h"
+
+namespace dizevar {
+
+// One entry: element 0 the ident, element 1 the value.
+using TIdentPair = std::array<std::u16string, 2>;
+
+// One section: its name and its entries in order.
+struct TSection {
+    std::u16string name;
+    std::vector<TIdentPair> idents;
+
+    friend bool operator==(const TSection&, const TSection&) = default;
+};
+
+// A handler called with the component that raised the event.
+using TNotifyEvent = std::function<void(TComponent* Sender)>;
+
+class TZemDIZEvar : public TComponent {
+public:
+    // An empty store owned by `Owner` (none when null).
+    explicit TZemDIZEvar(TComponent* Owner);
+    // The same; `DIZEvarPath` is not read, `AutoSave` is kept but never acted on.
+    TZemDIZEvar(TComponent* Owner, std::u16string_view DIZEvarPath, bool AutoSave);
+    // Saves nothing, whatever AutoSave says.
+    ~TZemDIZEvar() override;
+
+    // Replaces the store with the INI file's sections when it has at least one
+    // line; an empty path does nothing. Throws EFOpenError.
+    void LoadINI(std::u16string_view DIZEvarPath);
+    // Writes the store as INI text; an empty path means the last loaded file.
+    // Throws EFCreateError or EWriteError; the old file stays whole on failure.
+    void SaveINI(std::u16string_view DIZEvarPath);
+
+    // The number of sections.
+    int32_t SectionCount() const;
+    // The position of the last section named `Section`, or -1.
+    int32_t SectionExists(std::u16string_view Section) const;
+    // The number of entries of the section named `Section`, or 0.
+    int32_t IdentCount(std::u16string_view Section) const;
+    // The position of the last entry `Ident` in the section named `Section`, or -1.
+    int32_t IdentExists(std::u16string_view Section, std::u16string_view Ident) const;
+    // All section names, each two separated by one CR.
+    std::u16string SectionsToString() const;
+    // The idents of the section named `Section`, each two separated by one CR.
+    std::u16string IdentsToString(std::u16string_view Section) const;
+    // The value of the entry, or the empty text.
+    std::u16string ReadString(std::u16string_view Section, std::u16string_view Ident) const;
+    // Sets the entry's value, appending the section and the entry when missing.
+    void WriteString(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value);
+
+    // A copy of the section at `index`; throws std::out_of_range outside 0..SectionCount-1.
+    TSection Section(int32_t index) const;
+    // Replaces the section at `index` by a copy of `value`; throws std::out_of_range likewise.
+    void SetSection(int32_t index, const TSection& value);
+
+    // The path of the last file a load read lines from, as it was passed.
+    const std::u16string& FilePath() const { return fFilePath; }
+    // The AutoSave flag of the constructor.
+    bool AutoSave() const { return fAutoSave; }
+
+    // Assignable by the owner; the store itself never calls it.
+    TNotifyEvent OnUpdate;
+
+private:
+    // `index` as a vector position; throws std::out_of_range outside the store.
+    size_t CheckedIndex(int32_t index) const;
+
+    std::vector<TSection> fSections;
+    bool fAutoSave = false;
+    std::u16string fFilePath;
+};
+
+}  // namespace dizevar

@@ -1,0 +1,176 @@
+// Saving INI text: the bytes written, the target chosen, the errors, and a
+// save that fails part-way leaving the old file whole.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dizevar/errors.h"
+#include "test_support.h"
+
+using namespace dizevar;
+using namespace dizevar::testing;
+
+namespace {
+
+std::string SavedBytes(TZemDIZEvar& store) {
+    ScratchDir dir;
+    store.SaveINI(U16(dir / "out.ini"));
+    return ReadBytes(dir / "out.ini");
+}
+
+size_t FilesIn(const std::filesystem::path& folder) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(SaveINI, WritesTheLayoutWithCRLF) {
+    TZemDIZEvar store(nullptr);
+    store.WriteString(u"a", u"k", u"v");
+    store.SetSection(0, {u"a", {{u"k", u"v"}}});
+    store.WriteString(u"b", u"x", u"");
+    store.SetSection(1, {u"b", {}});
+    EXPECT_EQ(SavedBytes(store), "[a]\r\nk=v\r\n\r\n[b]\r\n\r\n");
+}
+
+TEST(SaveINI, AnEmptyStoreGivesAZeroByteFile) {
+    TZemDIZEvar store(nullptr);
+    EXPECT_EQ(SavedBytes(store), "");
+}
+
+TEST(SaveINI, NonAsciiTextIsUtf8WithAMark) {
+    TZemDIZEvar store(nullptr);
+    store.WriteString(u"s", u"k", u"caf\u00e9 \U0001F600");
+    EXPECT_EQ(SavedBytes(store), "\xEF\xBB\xBF[s]\r\nk=caf\xC3\xA9 \xF0\x9F\x98\x80\r\n\r\n");
+    store.WriteString(u"s", u"k", std::u16string(1, char16_t(0xDC00)));  // a lone surrogate
+    EXPECT_EQ(SavedBytes(store), "\xEF\xBB\xBF[s]\r\nk=\xEF\xBF\xBD\r\n\r\n");
+}
+
+TEST(SaveINI, SavedFilesLoadBackExceptForWhatTheFormatCannotHold) {
+    ScratchDir dir;
+    TZemDIZEvar store(nullptr);
+    store.WriteString(u"", u"", u"");
+    store.WriteString(u" a ", u" k ", u" v=w ");
+    store.WriteString(u"\u00e9", u"x", u"\u4e2d");
+    store.WriteString(u"t", u"a=b", u"c");  // an ident with "=" splits at it
+    store.WriteString(u"t", u"[x", u"y]");  // an entry that reads as a header
+    store.WriteString(u"t", u"after", u"1");
+    store.SaveINI(U16(dir / "out.ini"));
+    TZemDIZEvar back(nullptr);
+    back.LoadINI(U16(dir / "out.ini"));
+    EXPECT_EQ(Dump(back),
+              "[]\n  <>=<>\n"
+              "[ a ]\n  < k >=< v=w >\n"
+              "[\xC3\xA9]\n  <x>=<\xE4\xB8\xAD>\n"
+              "[t]\n  <a>=<b=c>\n"
+              "[x=y]\n  <after>=<1>\n");
+}
+
+TEST(SaveINI, AnEmptyPathMeansTheLastLoadedFile) {
+    ScratchDir dir;
+    WriteBytes(dir / "in.ini", "[s]\nk=v\n");
+    TZemDIZEvar store(nullptr);
+    store.LoadINI(U16(dir / "in.ini"));
+    store.WriteString(u"s", u"k", u"w");
+    store.SaveINI(u"");
+    EXPECT_EQ(ReadBytes(dir / "in.ini"), "[s]\r\nk=w\r\n\r\n");
+    EXPECT_EQ(store.FilePath(), U16(dir / "in.ini"));
+}
+
+TEST(SaveINI, OverwritesALongerFileWithoutTrace) {
+    ScratchDir dir;
+    WriteBytes(dir / "out.ini", std::string(10000, 'x'));
+    TZemDIZEvar store(nullptr);
+    store.WriteString(u"s", u"k", u"v");
+    store.SaveINI(U16(dir / "out.ini"));
+    EXPECT_EQ(ReadBytes(dir / "out.ini"), "[s]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST(SaveINI, TargetsThatCannotBeCreatedRaiseTheCreateErrorAndWriteNothing) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    WriteBytes(dir / "plain", "keep");
+    struct Case {
+        std::u16string path;
+        std::string message;
+    } cases[] = {
+        {u"", "Cannot create file \"\". No such file or directory"},
+        {U16(dir / "missing" / "x.ini"),
+         "Cannot create file \"" + (dir / "missing/x.ini").string() + "\". No such file or directory"},
+        {U16(dir / "folder"), "Cannot create file \"" + (dir / "folder").string() + "\". Is a directory"},
+        {U16(dir / "plain" / "x.ini"),
+         "Cannot create file \"" + (dir / "plain/x.ini").string() + "\". Not a directory"},
+    };
+    for (const Case& c : cases) {
+        TZemDIZEvar store(nullptr);
+        store.WriteString(u"s", u"k", u"v");
+        try {
+            store.SaveINI(c.path);
+            ADD_FAILURE() << "no error for " << Utf16ToUtf8(c.path);
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_EQ(FilesIn(dir.path()), 2u);
+    EXPECT_EQ(FilesIn(dir / "folder"), 0u);
+    EXPECT_EQ(ReadBytes(dir / "plain"), "keep");
+}
+
+TEST(SaveINI, KeepsASymbolicLinkAndThePermissionBits) {
+    ScratchDir dir;
+    WriteBytes(dir / "real.ini", "old");
+    ::chmod((dir / "real.ini").c_str(), 0640);
+    std::filesystem::create_symlink("real.ini", dir / "link.ini");
+    std::filesystem::create_symlink("new.ini", dir / "dangling.ini");
+    TZemDIZEvar store(nullptr);
+    store.WriteString(u"s", u"k", u"v");
+    store.SaveINI(U16(dir / "link.ini"));
+    store.SaveINI(U16(dir / "dangling.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.ini"));
+    EXPECT_EQ(ReadBytes(dir / "real.ini"), "[s]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir / "new.ini"), "[s]\r\nk=v\r\n\r\n");
+    struct stat st {};
+    ::stat((dir / "real.ini").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FilesIn(dir.path()), 4u);
+}
+
+// A disk that fills during the save (a file size limit in a child process)
+// raises the write error and leaves the old file byte for byte, with no
+// stray file beside it.
+TEST(SaveINI, AFullDiskLeavesTheOldFileWhole) {
+    ScratchDir dir;
+    const std::string old = "[old]\r\nkeep=this\r\n\r\n";
+    WriteBytes(dir / "target.ini", old);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TZemDIZEvar store(nullptr);
+        store.WriteString(u"big", u"k", std::u16string(100000, u'x'));
+        try {
+            store.SaveINI(U16(dir / "target.ini"));
+        } catch (const EWriteError& e) {
+            const std::string expected =
+                "Cannot write file \"" + (dir / "target.ini").string() + "\". File too large";
+            _exit(e.what() == expected ? 0 : 3);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another error, 3: another message";
+    EXPECT_EQ(ReadBytes(dir / "target.ini"), old);
+    EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Helpers shared by the store tests: a scratch folder, files of given bytes,
+// and a printable form of a store to compare against.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "dizevar/utf.h"
+#include "dizevar/zem_dizevar.h"
+
+namespace dizevar::testing {
+
+// A fresh folder, removed with everything in it after the test.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dizevar-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::u16string U16(const std::filesystem::path& p) {
+    return *Utf8ToUtf16(p.string());
+}
+
+// One line per section, "[name]", then one line per entry, "  <ident>=<value>"
+// with each text in angle brackets, so that empty texts and blanks show.
+inline std::string Dump(const TZemDIZEvar& store) {
+    std::string out;
+    for (int32_t i = 0; i < store.SectionCount(); ++i) {
+        TSection s = store.Section(i);
+        out += "[" + Utf16ToUtf8(s.name) + "]\n";
+        for (const TIdentPair& e : s.idents)
+            out += "  <" + Utf16ToUtf8(e[0]) + ">=<" + Utf16ToUtf8(e[1]) + ">\n";
+    }
+    return out;
+}
+
+// Loads `bytes` from a file into a fresh store and dumps it.
+inline std::string LoadDump(const std::string& bytes) {
+    ScratchDir dir;
+    WriteBytes(dir / "in.ini", bytes);
+    TZemDIZEvar store(nullptr);
+    store.LoadINI(U16(dir / "in.ini"));
+    return Dump(store);
+}
+
+}  // namespace dizevar::testing
