@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, LoadCases, ::testing::Values(
              "[S]\n  <k>=<\xC3\xAD\xC2\xA0\xE2\x82\xAC>\n"},
     LoadCase{"cut-off sequence is not UTF-8", "[S]\nk=\xE2\x82", "[S]\n  <k>=<\xC3\xA2\xE2\x80\x9A>\n"},
     LoadCase{"invalid UTF-8 after the mark loads nothing", "\xEF\xBB\xBF[S]\nk=\xFF\n", ""},
-    LoadCase{"bytes after a NUL still decide the encoding", std::string("[S]\nk=\xC3\xA9\0\xFF", 11),
+    LoadCase{"bytes after a NUL still decide the encoding", std::string("[S]\nk=\xC3\xA9\0\xFF", 10),
              "[S]\n  <k>=<\xC3\x83\xC2\xA9>\n"}));
 
 TEST(LoadINI, OnlyTheFirstMarkIsSkipped) {
@@ -90,7 +90,7 @@ TEST(LoadINI, OnlyTheFirstMarkIsSkipped) {
 
 TEST(LoadINI, LoneSurrogatesFromUtf16PassThrough) {
     ScratchDir dir;
-    WriteBytes(dir / "in.ini", std::string("\xFF\xFE[\0s\0]\0\n\0k\0=\0\x00\xD8", 18));
+    WriteBytes(dir / "in.ini", std::string("\xFF\xFE[\0s\0]\0\n\0k\0=\0\x00\xD8", 16));
     TZemDIZEvar store(nullptr);
     store.LoadINI(U16(dir / "in.ini"));
     EXPECT_EQ(store.ReadString(u"s", u"k"), std::u16string(1, char16_t(0xD800)));
