@@ -7,70 +7,48 @@
 // Nothing is trimmed and there is no comment syntax.
 #include <string>
 
+#include "decoded_text.h"
 #include "dizevar/text_reader.h"
 #include "dizevar/text_writer.h"
 #include "dizevar/zem_dizevar.h"
+#include "ini_line_scan.h"
+#include "ini_text_bytes.h"
+#include "section_table.h"
 
 namespace dizevar {
 
 namespace {
 
-bool IsSection(std::u16string_view line) {
-    return line.size() >= 2 && line.front() == u'[' && line.back() == u']';
-}
-
-// The lines of the store's text: "[name]", "ident=value" per entry, an empty
-// line after each section; every line ends in CR LF.
-std::u16string IniText(const std::vector<TSection>& sections) {
-    size_t total = 0;
-    for (const TSection& s : sections) {
-        total += s.name.size() + 6;
-        for (const TIdentPair& e : s.idents) total += e[0].size() + e[1].size() + 3;
-    }
-    std::u16string text;
-    text.reserve(total);
-    for (const TSection& s : sections) {
-        text += u'[';
-        text += s.name;
-        text += u"]\r\n";
-        for (const TIdentPair& e : s.idents) {
-            text += e[0];
-            text += u'=';
-            text += e[1];
-            text += u"\r\n";
-        }
-        text += u"\r\n";
-    }
-    return text;
+bool IsSection(const char16_t* begin, const char16_t* end) {
+    return end - begin >= 2 && *begin == u'[' && end[-1] == u']';
 }
 
 }  // namespace
 
+// The sections refer to the decoded text where it lies; nothing is copied
+// line by line. The store changes only once the whole file has been read.
 void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) {
     if (DIZEvarPath.empty()) return;
-    const std::u16string text = ReadTextFile(PathFromText(DIZEvarPath));
-    if (text.empty()) return;  // no lines: the store stays as it was
-
-    std::vector<TSection> sections;
-    ForEachLine(text, [&](std::u16string_view line) {
-        if (IsSection(line)) {
-            sections.push_back(TSection{std::u16string(line.substr(1, line.size() - 2)), {}});
-        } else if (!line.empty() && !sections.empty()) {
-            size_t eq = line.find(u'=');
-            if (eq == std::u16string_view::npos)
-                sections.back().idents.push_back(TIdentPair{std::u16string(), std::u16string(line)});
-            else
-                sections.back().idents.push_back(
-                    TIdentPair{std::u16string(line.substr(0, eq)), std::u16string(line.substr(eq + 1))});
+    detail::TDecodedText text = detail::ReadDecodedFile(PathFromText(DIZEvarPath));
+    const std::u16string_view view = text.View();
+    detail::TSectionTable sections(std::move(text));
+    bool inSection = false;
+    const bool anyLine = detail::ScanIniLines(view, [&](const char16_t* b, const char16_t* e, const char16_t* eq) {
+        if (IsSection(b, e)) {
+            sections.AddLoadedSection(b + 1, e - 1);
+            inSection = true;
+        } else if (b != e && inSection) {
+            sections.AddLoadedEntry(b, e, eq);
         }
     });
-    fSections = std::move(sections);
+    if (!anyLine) return;  // no lines: the store stays as it was
+    *fSections = std::move(sections);
     fFilePath.assign(DIZEvarPath);
 }
 
 void TZemDIZEvar::SaveINI(std::u16string_view DIZEvarPath) {
     const std::u16string& target = DIZEvarPath.empty() ? fFilePath : std::u16string(DIZEvarPath);
-    WriteTextFile(PathFromText(target), IniText(fSections));
+    WriteFileAtomically(PathFromText(target), detail::IniTextBytes(*fSections));
 }
 
 }  // namespace dizevar

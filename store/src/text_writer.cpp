@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "dizevar/errors.h"
 #include "dizevar/utf.h"
 #include "file_error.h"
+#include "utf8_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -73,18 +75,16 @@ void SyncFolder(const fs::path& folder) {
 }  // namespace
 
 std::string EncodeText(std::u16string_view text) {
-    bool ascii = true;
-    for (char16_t c : text)
-        if (c >= 0x80) { ascii = false; break; }
     std::string out;
-    if (ascii) {
+    if (detail::IsAscii(text)) {
         out.resize(text.size());
-        for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
+        detail::NarrowAscii(text, out.data());
         return out;
     }
-    out.reserve(3 + text.size() + text.size() / 2);
-    out = "\xEF\xBB\xBF";
-    AppendUtf8(out, text);
+    out.resize(3 + 3 * text.size());
+    std::memcpy(out.data(), "\xEF\xBB\xBF", 3);
+    char* end = detail::WriteUtf8(text, out.data() + 3);
+    out.resize(static_cast<size_t>(end - out.data()));
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "dizevar/component.h"
 
 namespace dizevar {
+
+namespace detail {
+class TSectionTable;
+}
 
 // One entry: element 0 the ident, element 1 the value.
 using TIdentPair = std::array<std::u16string, 2>;
@@ -82,7 +87,7 @@ private:
     // `index` as a vector position; throws std::out_of_range outside the store.
     size_t CheckedIndex(int32_t index) const;
 
-    std::vector<TSection> fSections;
+    std::unique_ptr<detail::TSectionTable> fSections;  // never null
     bool fAutoSave = false;
     std::u16string fFilePath;
 };

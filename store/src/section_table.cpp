@@ -1,0 +1,282 @@
+#include "section_table.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "text_hash.h"
+
+namespace dizevar::detail {
+
+TSectionTable::TSectionTable() = default;
+
+TSectionTable::TSectionTable(TDecodedText fileText)
+    : fFile(std::move(fileText)), fFileText(fFile.data.get()) {}
+
+TSectionTable::~TSectionTable() = default;
+TSectionTable::TSectionTable(TSectionTable&&) noexcept = default;
+TSectionTable& TSectionTable::operator=(TSectionTable&&) noexcept = default;
+
+void TSectionTable::AddLoadedSection(const char16_t* begin, const char16_t* end) {
+    TSectionRec r;
+    r.nameAt = static_cast<uint64_t>(begin - fFileText);
+    r.nameLen = static_cast<size_t>(end - begin);
+    r.first = fEntries.size();
+    fSections.push_back(std::move(r));
+    Link(Count() - 1);
+}
+
+int32_t TSectionTable::Find(std::u16string_view name) const {
+    return fByName.Find(HashText(name), [&](int32_t s) { return Name(s) == name; });
+}
+
+// Builds the ident index of a section: each ident maps to its last entry.
+void TSectionTable::BuildIdentIndex(const TSectionRec& r) const {
+    auto index = std::make_unique<TPositionIndex>();
+    index->Reserve(r.count);
+    for (uint32_t j = 0; j < r.count; ++j) {
+        const std::u16string_view ident = IdentOf(fEntries[r.first + j]);
+        index->Exchange(HashText(ident), static_cast<int32_t>(j), [&](int32_t k) {
+            return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident;
+        });
+    }
+    r.idents = std::move(index);
+}
+
+int32_t TSectionTable::FindIdent(int32_t s, std::u16string_view ident) const {
+    const TSectionRec& r = Rec(s);
+    if (r.count < kIndexFrom) {
+        for (uint32_t j = r.count; j-- > 0;)
+            if (IdentOf(fEntries[r.first + j]) == ident) return static_cast<int32_t>(j);
+        return -1;
+    }
+    if (!r.idents) BuildIdentIndex(r);
+    return r.idents->Find(HashText(ident), [&](int32_t k) {
+        return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident;
+    });
+}
+
+// Where `text` lies in the edit arena, or npos when it lies elsewhere.
+static size_t OffsetIn(const std::vector<char16_t>& arena, std::u16string_view text) {
+    std::less<const char16_t*> before;
+    const char16_t* b = arena.data();
+    if (text.empty() || before(text.data(), b) || !before(text.data(), b + arena.size()))
+        return std::u16string_view::npos;
+    return static_cast<size_t>(text.data() - b);
+}
+
+uint64_t TSectionTable::PutText(std::u16string_view text) {
+    const size_t at = fEdit.size();
+    fEdit.insert(fEdit.end(), text.begin(), text.end());
+    return static_cast<uint64_t>(at) | kEdit;
+}
+
+TSectionTable::TEntryRec TSectionTable::PutEntry(std::u16string_view ident, std::u16string_view value) {
+    // The ident may be the entry's own, already in the edit arena, which
+    // may move as it grows.
+    const size_t inside = OffsetIn(fEdit, ident);
+    const size_t at = fEdit.size();
+    const size_t need = at + ident.size() + value.size();
+    if (need > fEdit.capacity()) fEdit.reserve(std::max(need, fEdit.capacity() * 2));
+    if (inside != std::u16string_view::npos) ident = {fEdit.data() + inside, ident.size()};
+    fEdit.insert(fEdit.end(), ident.begin(), ident.end());
+    fEdit.insert(fEdit.end(), value.begin(), value.end());
+    return EntryOf(static_cast<uint64_t>(at) | kEdit, ident.size(), value.size());
+}
+
+size_t TSectionTable::EditUnits(const TEntryRec& e) const {
+    const size_t identLen = LenOf(e.at, e.identLen);
+    const uint64_t v = ValueAt(e.at, identLen);
+    return static_cast<size_t>(v - (e.at & ~kGap)) + LenOf(v, e.valueLen);
+}
+
+void TSectionTable::Discard(const TEntryRec& e) {
+    if (!(e.at & kEdit)) return;
+    fEditGarbage += EditUnits(e) + 1;
+    if (e.identLen == kLongLen) fLongLengths.erase(e.at & ~kGap);
+    if (e.valueLen == kLongLen) fLongLengths.erase(ValueAt(e.at, LenOf(e.at, e.identLen)));
+}
+
+// The chain of a name runs from the last section of that name (the one the
+// index holds) back through prevSame in falling positions.
+void TSectionTable::Link(int32_t s) {
+    const std::u16string_view name = Name(s);
+    const uint64_t h = HashText(name);
+    auto same = [&](int32_t k) { return Name(k) == name; };
+    TSectionRec& r = fSections[static_cast<size_t>(s)];
+    const int32_t last = fByName.Find(h, same);
+    if (last < s) {
+        r.prevSame = last;
+        fByName.Exchange(h, s, same);
+        return;
+    }
+    int32_t k = last;
+    while (fSections[static_cast<size_t>(k)].prevSame > s) k = fSections[static_cast<size_t>(k)].prevSame;
+    r.prevSame = fSections[static_cast<size_t>(k)].prevSame;
+    fSections[static_cast<size_t>(k)].prevSame = s;
+}
+
+void TSectionTable::Unlink(int32_t s) {
+    const std::u16string_view name = Name(s);
+    const uint64_t h = HashText(name);
+    auto same = [&](int32_t k) { return Name(k) == name; };
+    TSectionRec& r = fSections[static_cast<size_t>(s)];
+    const int32_t last = fByName.Find(h, same);
+    if (last == s) {
+        if (r.prevSame >= 0)
+            fByName.Exchange(h, r.prevSame, same);
+        else
+            fByName.Erase(h, same);
+    } else {
+        int32_t k = last;
+        while (fSections[static_cast<size_t>(k)].prevSame != s) k = fSections[static_cast<size_t>(k)].prevSame;
+        fSections[static_cast<size_t>(k)].prevSame = r.prevSame;
+    }
+    r.prevSame = -1;
+}
+
+int32_t TSectionTable::AppendSection(std::u16string_view name) {
+    TSectionRec r;
+    r.nameAt = PutText(name);
+    r.nameLen = name.size();
+    r.first = fEntries.size();
+    fSections.push_back(std::move(r));
+    Link(Count() - 1);
+    return Count() - 1;
+}
+
+// Gives section r room for `want` entries. A span that ends the entry list
+// grows where it is; any other moves to the end with room to double, so a
+// run of appends costs amortised constant time per entry.
+void TSectionTable::GrowSpan(TSectionRec& r, size_t want) {
+    if (want <= r.capacity) return;
+    if (r.first + r.capacity == fEntries.size()) {
+        fEntries.resize(r.first + want);
+        r.capacity = static_cast<uint32_t>(want);
+        return;
+    }
+    const size_t capacity = std::max<size_t>({want, size_t{2} * r.capacity, 4});
+    const size_t first = fEntries.size();
+    fEntries.resize(first + capacity);
+    std::copy_n(fEntries.begin() + static_cast<ptrdiff_t>(r.first), r.count,
+                fEntries.begin() + static_cast<ptrdiff_t>(first));
+    fEntryGarbage += r.capacity;
+    r.first = first;
+    r.capacity = static_cast<uint32_t>(capacity);
+}
+
+int32_t TSectionTable::AppendEntry(int32_t s, std::u16string_view ident, std::u16string_view value) {
+    const TEntryRec e = PutEntry(ident, value);
+    TSectionRec& r = fSections[static_cast<size_t>(s)];
+    GrowSpan(r, size_t{r.count} + 1);
+    const int32_t j = static_cast<int32_t>(r.count);
+    fEntries[r.first + r.count] = e;
+    ++r.count;
+    if (r.idents) {
+        const std::u16string_view stored = IdentOf(e);
+        r.idents->Exchange(HashText(stored), j, [&](int32_t k) {
+            return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == stored;
+        });
+    }
+    MaybeCompact();
+    return j;
+}
+
+void TSectionTable::SetValue(int32_t s, int32_t j, std::u16string_view value) {
+    const TEntryRec old = fEntries[Rec(s).first + static_cast<size_t>(j)];
+    // The ident goes along, since a value always lies right after its ident.
+    const TEntryRec e = PutEntry(IdentOf(old), value);
+    fEntries[Rec(s).first + static_cast<size_t>(j)] = e;
+    Discard(old);
+    MaybeCompact();
+}
+
+TSection TSectionTable::Materialise(int32_t s) const {
+    const TSectionRec& r = Rec(s);
+    TSection out;
+    out.name.assign(Name(s));
+    out.idents.resize(r.count);
+    for (uint32_t j = 0; j < r.count; ++j) {
+        const TEntryRec& e = fEntries[r.first + j];
+        out.idents[j][0].assign(IdentOf(e));
+        out.idents[j][1].assign(ValueOf(e));
+    }
+    return out;
+}
+
+void TSectionTable::Replace(int32_t s, const TSection& value) {
+    const size_t si = static_cast<size_t>(s);
+    if (Name(s) != value.name) {
+        Unlink(s);
+        if (fSections[si].nameAt & kEdit) fEditGarbage += fSections[si].nameLen + 1;
+        fSections[si].nameAt = PutText(value.name);
+        fSections[si].nameLen = value.name.size();
+        Link(s);
+    }
+    {
+        TSectionRec& r = fSections[si];
+        for (uint32_t j = 0; j < r.count; ++j) Discard(fEntries[r.first + j]);
+        r.count = 0;
+        r.idents.reset();
+    }
+    // New entries may grow the edit arena, so the record is fetched anew.
+    std::vector<TEntryRec> entries;
+    entries.reserve(value.idents.size());
+    for (const TIdentPair& p : value.idents) entries.push_back(PutEntry(p[0], p[1]));
+    TSectionRec& r = fSections[si];
+    GrowSpan(r, entries.size());
+    std::copy(entries.begin(), entries.end(), fEntries.begin() + static_cast<ptrdiff_t>(r.first));
+    r.count = static_cast<uint32_t>(entries.size());
+    MaybeCompact();
+}
+
+void TSectionTable::MaybeCompact() {
+    const size_t liveEdit = fEdit.size() > fEditGarbage ? fEdit.size() - fEditGarbage : 0;
+    // Each compaction walks every entry, so it waits until the garbage pays
+    // for that walk.
+    const bool editHeavy = fEditGarbage > liveEdit + fEntries.size() + 65536;
+    const bool entriesHeavy = fEntryGarbage > fEntries.size() / 2 + 4096;
+    if (editHeavy || entriesHeavy) Compact();
+}
+
+void TSectionTable::Compact() {
+    std::vector<char16_t> edit;
+    edit.reserve(fEdit.size() - std::min(fEditGarbage, fEdit.size()));
+    std::vector<TEntryRec> entries;
+    entries.reserve(fEntries.size() - std::min(fEntryGarbage, fEntries.size()));
+    std::unordered_map<uint64_t, size_t> longLengths;
+    for (const auto& [at, len] : fLongLengths)
+        if (!(at & kEdit)) longLengths.emplace(at, len);
+
+    auto move = [&](uint64_t at, size_t units) -> uint64_t {
+        if (!(at & kEdit)) return at;
+        const size_t to = edit.size();
+        const char16_t* p = Ptr(at);
+        edit.insert(edit.end(), p, p + units);
+        return static_cast<uint64_t>(to) | kEdit | (at & kGap);
+    };
+    for (TSectionRec& r : fSections) {
+        r.nameAt = move(r.nameAt, r.nameLen);
+        const size_t first = entries.size();
+        for (uint32_t j = 0; j < r.count; ++j) {
+            TEntryRec e = fEntries[r.first + j];
+            if (e.at & kEdit) {
+                const size_t identLen = LenOf(e.at, e.identLen);
+                const uint64_t v = ValueAt(e.at, identLen);
+                const size_t valueLen = LenOf(v, e.valueLen);
+                e.at = move(e.at, EditUnits(e));
+                if (e.identLen == kLongLen) longLengths[e.at & ~kGap] = identLen;
+                if (e.valueLen == kLongLen) longLengths[ValueAt(e.at, identLen)] = valueLen;
+            }
+            entries.push_back(e);
+        }
+        r.first = first;
+        r.capacity = r.count;
+    }
+    fEdit = std::move(edit);
+    fEditGarbage = 0;
+    fEntries = std::move(entries);
+    fEntryGarbage = 0;
+    fLongLengths = std::move(longLengths);
+}
+
+}  // namespace dizevar::detail

@@ -1,0 +1,163 @@
+// The store's content: sections and entries whose texts live in two arenas
+// of UTF-16 code units, with hash indexes for the lookups by name.
+//
+// The texts of a load stay in the decoded file text (the file arena) and
+// are referred to by offset and length, so a load copies nothing. Texts
+// that WriteString and SetSection bring live in the edit arena, which is
+// compacted when more of it is garbage than alive.
+//
+// Lookups give exactly the answers of a walk over every section (and over
+// every entry of a section) in position order where the last match wins:
+// the section index maps a name to the last section of that name, and each
+// section remembers the previous section of its own name, so a rename can
+// hand the index back to the one before. Idents are indexed per section,
+// from the first lookup in a section that is long enough to need it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "decoded_text.h"
+#include "dizevar/zem_dizevar.h"
+#include "position_index.h"
+
+namespace dizevar::detail {
+
+class TSectionTable {
+public:
+    TSectionTable();
+    // Takes over a decoded file as the arena that loaded texts refer to.
+    explicit TSectionTable(TDecodedText fileText);
+    ~TSectionTable();
+    TSectionTable(TSectionTable&&) noexcept;
+    TSectionTable& operator=(TSectionTable&&) noexcept;
+
+    // A load: a section named by the file text [begin, end), made current.
+    void AddLoadedSection(const char16_t* begin, const char16_t* end);
+    // A load: an entry line of the file text for the current section; `eq`
+    // is its first "=" or null.
+    void AddLoadedEntry(const char16_t* begin, const char16_t* end, const char16_t* eq) {
+        TSectionRec& s = fSections.back();
+        const char16_t* split = eq ? eq : begin;
+        fEntries.push_back(EntryOf(static_cast<uint64_t>(begin - fFileText) | (eq ? kGap : 0),
+                                   static_cast<size_t>(split - begin),
+                                   static_cast<size_t>(end - split) - (eq ? 1 : 0)));
+        ++s.count;
+        ++s.capacity;
+    }
+
+    int32_t Count() const { return static_cast<int32_t>(fSections.size()); }
+    // The last section named `name`, or -1.
+    int32_t Find(std::u16string_view name) const;
+    // The last entry of section `s` whose ident is `ident`, or -1.
+    int32_t FindIdent(int32_t s, std::u16string_view ident) const;
+
+    int32_t EntryCount(int32_t s) const { return static_cast<int32_t>(Rec(s).count); }
+    std::u16string_view Name(int32_t s) const {
+        const TSectionRec& r = Rec(s);
+        return {Ptr(r.nameAt), r.nameLen};
+    }
+    std::u16string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryRec(s, j)); }
+    std::u16string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryRec(s, j)); }
+
+    // Appends an empty section named `name` and returns its position.
+    int32_t AppendSection(std::u16string_view name);
+    // Appends an entry to section `s` and returns its position there.
+    int32_t AppendEntry(int32_t s, std::u16string_view ident, std::u16string_view value);
+    // Sets the value of entry `j` of section `s`.
+    void SetValue(int32_t s, int32_t j, std::u16string_view value);
+    // A copy of section `s`.
+    TSection Materialise(int32_t s) const;
+    // Section `s` becomes a copy of `value`.
+    void Replace(int32_t s, const TSection& value);
+
+private:
+    static constexpr uint64_t kEdit = 1ull << 63;     // the text is in the edit arena
+    static constexpr uint64_t kGap = 1ull << 62;      // one unit ("=") between ident and value
+    static constexpr uint64_t kOffset = kGap - 1;
+    static constexpr uint32_t kLongLen = 0xFFFFFFFFu; // the length is in fLongLengths
+    static constexpr uint32_t kIndexFrom = 12;        // shorter sections are walked
+
+    // One entry: the ident at `at`, the value right after it (after the gap).
+    struct TEntryRec {
+        uint64_t at;
+        uint32_t identLen;
+        uint32_t valueLen;
+    };
+    struct TSectionRec {
+        uint64_t nameAt = 0;
+        size_t nameLen = 0;
+        size_t first = 0;          // its entries are fEntries[first, first + count)
+        uint32_t count = 0;
+        uint32_t capacity = 0;     // fEntries[first, first + capacity) is its own
+        int32_t prevSame = -1;     // the previous section of the same name, or -1
+        // A cache, filled by the first lookup that needs it: it changes no answer.
+        mutable std::unique_ptr<TPositionIndex> idents;
+    };
+
+    const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
+    const TEntryRec& EntryRec(int32_t s, int32_t j) const {
+        return fEntries[Rec(s).first + static_cast<size_t>(j)];
+    }
+    const char16_t* Ptr(uint64_t at) const {
+        return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset);
+    }
+    size_t LenOf(uint64_t textAt, uint32_t stored) const {
+        return stored != kLongLen ? stored : fLongLengths.at(textAt & ~kGap);
+    }
+    uint32_t StoreLen(uint64_t textAt, size_t len) {
+        if (len < kLongLen) return static_cast<uint32_t>(len);
+        fLongLengths[textAt & ~kGap] = len;
+        return kLongLen;
+    }
+    TEntryRec EntryOf(uint64_t at, size_t identLen, size_t valueLen) {
+        TEntryRec e{at, 0, 0};
+        e.identLen = StoreLen(at, identLen);
+        e.valueLen = StoreLen(ValueAt(at, identLen), valueLen);
+        return e;
+    }
+    static uint64_t ValueAt(uint64_t at, size_t identLen) {
+        return (at & ~kGap) + identLen + (at & kGap ? 1 : 0);
+    }
+    std::u16string_view IdentOf(const TEntryRec& e) const {
+        return {Ptr(e.at), LenOf(e.at, e.identLen)};
+    }
+    std::u16string_view ValueOf(const TEntryRec& e) const {
+        const uint64_t v = ValueAt(e.at, LenOf(e.at, e.identLen));
+        return {Ptr(v), LenOf(v, e.valueLen)};
+    }
+    // Units of the edit arena an entry takes.
+    size_t EditUnits(const TEntryRec& e) const;
+
+    // Copies `name` into the edit arena.
+    uint64_t PutText(std::u16string_view text);
+    // Copies an entry's ident and value into the edit arena, side by side.
+    TEntryRec PutEntry(std::u16string_view ident, std::u16string_view value);
+    // Frees an entry's place in the edit arena, if it has one.
+    void Discard(const TEntryRec& e);
+
+    // Section s enters (leaves) the chain of its name.
+    void Link(int32_t s);
+    void Unlink(int32_t s);
+    // Makes room for one more entry at the end of section s.
+    void GrowSpan(TSectionRec& r, size_t want);
+    void BuildIdentIndex(const TSectionRec& r) const;
+    // Rebuilds the arenas without garbage when it outweighs the rest.
+    void MaybeCompact();
+    void Compact();
+
+    TDecodedText fFile;
+    const char16_t* fFileText = nullptr;
+    std::vector<char16_t> fEdit;
+    size_t fEditGarbage = 0;      // units of fEdit no longer referred to
+    std::vector<TEntryRec> fEntries;
+    size_t fEntryGarbage = 0;     // records of fEntries no section owns
+    std::vector<TSectionRec> fSections;
+    TPositionIndex fByName;
+    std::unordered_map<uint64_t, size_t> fLongLengths;  // lengths of 2^32 - 1 units and more
+};
+
+}  // namespace dizevar::detail
