@@ -1,0 +1,97 @@
+// dump's JSON: every code unit of a name, ident or value shows exactly, and
+// the text parses as JSON. Plain output carries what UTF-8 can.
+#include <gtest/gtest.h>
+
+#include "run_tool.h"
+#include "test_support.h"
+
+using namespace dizevar::testing;
+
+namespace {
+
+// `text` as a UTF-16 little-endian file with its mark.
+std::string Utf16LeFile(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+// Quote, backslash, tab and other control characters, DEL, non-ASCII
+// characters inside and outside the BMP, lone surrogates high and low, a
+// pair in the wrong order, a high surrogate at the very end.
+const std::u16string kText =
+    u"[q\"b\\s]\r\n"
+    u"tab\tx=\u0001\u001f\u007f\u00e9\U0001F600\r\n"
+    u"lone=\xD800x\xDC00\r\n"
+    u"rev=\xDC00\xD800\r\n"
+    u"end=a\xDBFF\r\n"
+    u"[]\r\n";
+
+const char kJson[] =
+    "[\n"
+    "  {\"name\": \"q\\\"b\\\\s\", \"idents\": ["
+    "[\"tab\\u0009x\", \"\\u0001\\u001f\\u007f\xC3\xA9\xF0\x9F\x98\x80\"], "
+    "[\"lone\", \"\\ud800x\\udc00\"], "
+    "[\"rev\", \"\\udc00\\ud800\"], "
+    "[\"end\", \"a\\udbff\"]]},\n"
+    "  {\"name\": \"\", \"idents\": []}\n"
+    "]\n";
+
+class DumpJson : public ::testing::Test {
+protected:
+    void SetUp() override { WriteBytes(dir_ / "utf16.ini", Utf16LeFile(kText)); }
+    ScratchDir dir_;
+};
+
+TEST_F(DumpJson, EscapesWhatJsonNeedsAndKeepsEveryCodeUnit) {
+    ToolRun run = RunTool({"dump", "utf16.ini"}, dir_.path());
+    EXPECT_EQ(run.out, kJson);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// A standard parser reads the output back to the same texts; written again
+// with only ASCII, each code unit shows as an escape.
+TEST_F(DumpJson, ParsesWithPythonsJsonModule) {
+#ifndef DIZEVAR_PYTHON3
+    GTEST_SKIP() << "python3 was not found when the tests were configured";
+#else
+    ASSERT_EQ(RunTool({"dump", "utf16.ini"}, dir_.path(), dir_ / "out.json").exitCode, 0);
+    ToolRun parsed = RunProgram(
+        DIZEVAR_PYTHON3,
+        {"-c", "import json, sys; print(json.dumps(json.loads(sys.stdin.buffer.read().decode('utf-8'))))"},
+        dir_.path(), dir_ / "out.json");
+    EXPECT_EQ(parsed.err, "");
+    EXPECT_EQ(parsed.exitCode, 0);
+    EXPECT_EQ(parsed.out,
+              "[{\"name\": \"q\\\"b\\\\s\", \"idents\": ["
+              "[\"tab\\tx\", \"\\u0001\\u001f\\u007f\\u00e9\\ud83d\\ude00\"], "
+              "[\"lone\", \"\\ud800x\\udc00\"], "
+              "[\"rev\", \"\\udc00\\ud800\"], "
+              "[\"end\", \"a\\udbff\"]]}, "
+              "{\"name\": \"\", \"idents\": []}]\n");
+#endif
+}
+
+// UTF-8 cannot carry a lone surrogate: plain output shows U+FFFD for it.
+TEST_F(DumpJson, PlainOutputShowsALoneSurrogateAsReplacementCharacter) {
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"get", "utf16.ini", "q\"b\\s", "lone"}, "\xEF\xBF\xBDx\xEF\xBF\xBD\n"},
+        {{"get", "utf16.ini", "q\"b\\s", "tab\tx"}, "\x01\x1f\x7f\xC3\xA9\xF0\x9F\x98\x80\n"},
+        {{"idents", "utf16.ini", "q\"b\\s"}, "tab\tx\nlone\nrev\nend\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ToolRun run = RunTool(c.args, dir_.path());
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+}  // namespace
