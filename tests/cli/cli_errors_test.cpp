@@ -17,7 +17,7 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
     ScratchDir dir;
     WriteBytes(dir / "f.ini", "[s]\r\nk=v\r\n");
     std::filesystem::create_directory(dir / "folder");
-    const std::string abs = dir.path().string();
+    const std::string abs = std::filesystem::canonical(dir.path()).string();  // as the tool's getcwd() sees it
     const struct {
         std::vector<std::string> args;
         std::string err;

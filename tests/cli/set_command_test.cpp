@@ -72,7 +72,7 @@ TEST_F(SetCommand, FillsAZeroByteFile) {
 TEST_F(SetCommand, FailsWithTheStoreMessageAndWritesNothing) {
     std::filesystem::create_directory(dir_ / "folder");
     WriteBytes(dir_ / "plain", "[s]\r\nk=v\r\n\r\n");
-    const std::string abs = dir_.path().string();
+    const std::string abs = std::filesystem::canonical(dir_.path()).string();  // as the tool's getcwd() sees it
     const struct {
         std::string file;
         std::string err;
