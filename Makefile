@@ -25,5 +25,14 @@ test-asan: deps
 
 test: test-main test-asan
 
+# The demo window needs a display: without one, say so before building.
+run:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the demo window needs one" >&2; \
+	  exit 1; \
+	fi
+	@$(MAKE) --no-print-directory build
+	$(BUILD)/app/DIZEvarDemo
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,30 @@
+#include "open_dialog.h"
+
+#include <QFileInfo>
+
+// A name that does not exist may be typed and confirmed: opening it is the
+// load's business, which reports why it cannot. Qt's own dialog rather than
+// the desktop's, so that it looks and answers the same everywhere: a path
+// typed into its file name field and confirmed with Enter always opens.
+TOpenDialog::TOpenDialog(QWidget* parent) : QFileDialog(parent)
+{
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::AnyFile);
+    setOption(QFileDialog::DontUseNativeDialog);
+    setSizeGripEnabled(true);
+}
+
+bool TOpenDialog::Execute()
+{
+    if (!fFileName.isEmpty()) {
+        setDirectory(QFileInfo(fFileName).absolutePath());
+        selectFile(fFileName);
+    }
+    if (exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    fFileName = QFileInfo(chosen.first()).absoluteFilePath();
+    return true;
+}

@@ -1,0 +1,22 @@
+// The open-file dialog: modal, every file listed, and it remembers the last
+// file the user confirmed.
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+
+class TOpenDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit TOpenDialog(QWidget* parent);
+
+    // Runs the dialog modally, opening with the last confirmed file filled
+    // in; true when the user confirmed a file, which FileName() then gives.
+    bool Execute();
+
+    // The full path of the last confirmed file; empty until the first.
+    QString FileName() const { return fFileName; }
+
+private:
+    QString fFileName;
+};

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Drives the real demo program as a user would, in a virtual X display with
+# a small window manager: finds its window, takes screenshots, closes it with
+# Alt+F4 and checks that the program ends with exit code 0.
+#
+# usage: window_e2e_test.sh PROGRAM ARTIFACT_DIR
+# Screenshots go to ARTIFACT_DIR (emptied first). The whole run is bounded.
+set -euo pipefail
+
+program=$1
+artifacts=$2
+
+if [[ -z "${DIZEVAR_E2E_DISPLAY_UP:-}" ]]; then
+  rm -rf "$artifacts"
+  mkdir -p "$artifacts"
+  export DIZEVAR_E2E_DISPLAY_UP=1
+  exec timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
+fi
+
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+log=$artifacts/log.txt
+: >"$log"
+# ImageMagick's own convert; /usr/local/bin may hold another program of that name.
+convert=/usr/bin/convert
+[[ -x $convert ]] || convert=convert
+
+say() { echo "e2e: $*" | tee -a "$log"; }
+fail() { say "FAIL: $*"; exit 1; }
+
+shot() {  # shot NAME: the whole screen into ARTIFACT_DIR/NAME.png
+  import -window root "$artifacts/$1.png"
+  say "screenshot $artifacts/$1.png"
+}
+
+# pixel NAME X Y: the colour of one pixel of a screenshot, as "R,G,B"
+pixel() {
+  "$convert" "$artifacts/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- |
+    sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+# wait_window NAME_REGEX: the id of the first visible window whose name
+# matches, within 20 s.
+wait_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+openbox >>"$log" 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null || true; [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+"$program" >>"$log" 2>&1 &
+app=$!
+
+win=$(wait_window '^DIZEvar 1.0 Demo - Tamsel$') || fail "the window did not appear"
+say "window $win"
+xdotool windowactivate --sync "$win" 2>>"$log" || xdotool windowfocus --sync "$win"
+sleep 0.5
+read -r width height < <(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+say "client area ${width}x${height}"
+[[ "$width" == 1030 && "$height" == 580 ]] || fail "client area ${width}x${height}, not 1030x580"
+shot 01-start
+
+read -r X Y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')   # the client area's place on the screen
+say "client area at $X,$Y"
+# The donate picture is drawn at (503, 432): the pill's orange left of its word.
+donate=$(pixel 01-start $((X + 503 + 15)) $((Y + 432 + 15)))
+[[ "$donate" == "255,181,46" ]] || fail "no donate picture at its place: $donate"
+
+xdotool key --clearmodifiers alt+F4
+status=0
+for _ in $(seq 100); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "Alt+F4 did not close the window"
+wait "$app" || status=$?
+app=
+say "exit code $status"
+[[ $status -eq 0 ]] || fail "exit code $status"
+say "passed"
