@@ -23,7 +23,27 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-main test-asan
+test: test-main test-asan test-fuzz
+
+# Fuzzing: the libFuzzer targets of fuzz/, built with clang in a folder of
+# their own. make test runs each for FUZZ_TEST_SECONDS from its seeds;
+# make fuzz runs each for FUZZ_SECONDS (e.g. make fuzz FUZZ_SECONDS=600).
+FUZZ_BUILD        ?= build-fuzz
+FUZZ_TEST_SECONDS ?= 30
+FUZZ_SECONDS      ?= 600
+
+.PHONY: fuzz-build test-fuzz fuzz
+
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DDIZEVAR_BUILD_FUZZ=ON -DDIZEVAR_BUILD_TESTS=OFF -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_CLI=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+test-fuzz: fuzz-build
+	fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+
+fuzz: fuzz-build
+	fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The demo window needs a display: without one, say so before building.
 run:
