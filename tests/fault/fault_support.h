@@ -88,13 +88,29 @@ inline std::string PrivateMounts() {
     return reason;
 }
 
-// Mounts a memory file system with `options` (e.g. "size=64k") on `folder`.
-inline std::string MountTmpfs(const std::filesystem::path& folder, const std::string& options) {
-    if (std::string why = PrivateMounts(); !why.empty()) return why;
-    std::filesystem::create_directories(folder);
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
-        return std::string("cannot mount tmpfs: ") + std::strerror(errno);
-    return {};
-}
+// A memory file system mounted with `options` (e.g. "size=64k") on a
+// folder for as long as this object lives. failure() tells why it could not
+// be mounted (empty when it is).
+class TmpfsMount {
+public:
+    TmpfsMount(const std::filesystem::path& folder, const std::string& options) : folder_(folder) {
+        failure_ = PrivateMounts();
+        if (!failure_.empty()) return;
+        std::filesystem::create_directories(folder);
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            failure_ = std::string("cannot mount tmpfs: ") + std::strerror(errno);
+    }
+    ~TmpfsMount() {
+        if (failure_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    const std::string& failure() const { return failure_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string failure_;
+};
 
 }  // namespace dizevar::testing
