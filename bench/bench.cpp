@@ -1,0 +1,388 @@
+// dizevar_bench: loads, lookups, writes and saves of the store side by side
+// with the floor and the peers, in one run, with the median of several
+// repetitions. Every run checks what each contender found, so that a fast
+// wrong answer fails the run instead of topping the table.
+//
+//   dizevar_bench [--corpus DIR] [--reps N] [--quick]
+//   dizevar_bench --peak CONTENDER FILE    (one load in a fresh process, for
+//                                           the peak memory; used by the run)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "corpus.h"
+#include "peer.h"
+
+using namespace bench;
+
+namespace {
+
+constexpr double kMB = 1e6;
+
+struct TOptions {
+    std::filesystem::path corpus = "build-bench/corpus";
+    int reps = 5;
+    bool quick = false;
+};
+
+std::vector<TPeer> Peers() { return {FloorPeer(), StorePeer(), SimpleIniPeer(), InihPeer()}; }
+
+double Seconds(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string Fmt(const char* format, double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, x);
+    return buf;
+}
+
+// Counts the failed checks; the run ends with an error when there are any.
+int gFailures = 0;
+void Check(bool ok, const std::string& what) {
+    if (!ok) {
+        ++gFailures;
+        std::printf("CHECK FAILED: %s\n", what.c_str());
+    }
+}
+
+bool CanLoad(const TPeer& p, const TCorpusFile& f) {
+    if (f.utf16 && !p.readsUtf16) return false;
+    // The longest line: the value, "k00000=" and CR LF.
+    if (p.maxLine != 0 && static_cast<size_t>(f.shape.valueMax) + 9 >= p.maxLine) return false;
+    return true;
+}
+
+// The peak resident memory, in bytes, of a fresh process that loads `file`
+// with contender `peer` (an empty name: a process that loads nothing).
+std::optional<double> PeakRss(const std::string& self, const std::string& peer, const std::string& file) {
+    pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        ::execl(self.c_str(), self.c_str(), "--peak", peer.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage ru {};
+    if (::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return static_cast<double>(ru.ru_maxrss) * 1024.0;
+}
+
+int PeakChild(const std::string& name, const std::string& file) {
+    if (name.empty()) return 0;
+    for (TPeer& p : Peers()) {
+        if (p.name != name) continue;
+        p.load(file);
+        return 0;
+    }
+    return 2;
+}
+
+// Loads: every file, every contender that reads it, `reps` times, in turns.
+struct TLoadRow {
+    std::string file, peer;
+    double mb = 0, seconds = 0, floorSeconds = 0;
+    std::optional<double> rss;
+    bool checked = false;
+};
+
+std::vector<TLoadRow> MeasureLoads(const std::vector<TCorpusFile>& files, std::vector<TPeer>& peers,
+                                   const TOptions& opt, const std::string& self) {
+    std::vector<TLoadRow> rows;
+    for (const TCorpusFile& f : files) {
+        std::vector<std::vector<double>> times(peers.size());
+        for (int rep = 0; rep < opt.reps; ++rep) {
+            for (size_t k = 0; k < peers.size(); ++k) {
+                TPeer& p = peers[k];
+                if (!CanLoad(p, f)) continue;
+                p.clear();
+                times[k].push_back(Seconds([&] { p.load(f.path.string()); }));
+                if (rep == 0) {
+                    const TContent c = p.content();
+                    const std::string what = p.name + " on " + f.path.filename().string();
+                    if (k == 0)
+                        Check(c.entries == f.lines, what + ": lines " + std::to_string(c.entries));
+                    else
+                        Check(c == f.content, what + ": " + std::to_string(c.sections) + " sections, " +
+                                                  std::to_string(c.entries) + " entries, checksum " +
+                                                  std::to_string(c.checksum));
+                }
+                p.clear();
+            }
+        }
+        const double floor = Median(times[0]);
+        for (size_t k = 0; k < peers.size(); ++k) {
+            if (times[k].empty()) continue;
+            TLoadRow r{f.path.filename().string(), peers[k].name, static_cast<double>(f.bytes) / kMB,
+                       Median(times[k]), floor, std::nullopt, true};
+            r.rss = PeakRss(self, peers[k].name, f.path.string());
+            rows.push_back(r);
+        }
+    }
+    return rows;
+}
+
+// Lookups: a fixed mix of names, seven in eight present.
+std::vector<TQuery> Queries(const TShape& shape, size_t count) {
+    std::vector<TQuery> qs;
+    qs.reserve(count);
+    uint64_t s = 0x2545F4914F6CDD1Dull;
+    char buf[32];
+    for (size_t i = 0; i < count; ++i) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        const int sec = static_cast<int>((s >> 33) % static_cast<uint64_t>(shape.sections));
+        const int ent = static_cast<int>((s >> 13) % static_cast<uint64_t>(shape.entries));
+        const bool miss = (s >> 60) % 8 == 0;
+        TQuery q;
+        std::snprintf(buf, sizeof buf, miss && (i & 1) ? "section%06dx" : "section%06d", sec);
+        q.section.assign(buf, buf + std::strlen(buf));
+        std::snprintf(buf, sizeof buf, miss && !(i & 1) ? "k%05d?" : "k%05d", ent);
+        q.ident.assign(buf, buf + std::strlen(buf));
+        qs.push_back(std::move(q));
+    }
+    return qs;
+}
+
+struct TRates {
+    double sectionExists = 0, identExists = 0, readString = 0;
+};
+
+TRates MeasureLookups(TPeer& p, const TCorpusFile& f, const std::vector<TQuery>& qs, int reps,
+                      std::vector<uint64_t>& answers) {
+    p.load(f.path.string());
+    std::vector<double> a, b, c;
+    answers.assign(3, 0);
+    for (int rep = 0; rep < reps; ++rep) {
+        a.push_back(Seconds([&] { answers[0] = p.sectionExists(qs); }));
+        b.push_back(Seconds([&] { answers[1] = p.identExists(qs); }));
+        c.push_back(Seconds([&] { answers[2] = p.readString(qs); }));
+    }
+    p.clear();
+    const double n = static_cast<double>(qs.size());
+    return {n / Median(a), n / Median(b), n / Median(c)};
+}
+
+// Writes: `sections` sections, one new ident per call, the sections in turn.
+std::vector<TQuery> Writes(int sections, int count) {
+    std::vector<TQuery> ws;
+    ws.reserve(static_cast<size_t>(count));
+    char buf[32];
+    for (int i = 0; i < count; ++i) {
+        TQuery w;
+        std::snprintf(buf, sizeof buf, "s%05d", i % sections);
+        w.section.assign(buf, buf + std::strlen(buf));
+        std::snprintf(buf, sizeof buf, "k%05d", i / sections);
+        w.ident.assign(buf, buf + std::strlen(buf));
+        ws.push_back(std::move(w));
+    }
+    return ws;
+}
+
+double MeasureWrites(TPeer& p, int sections, int count, int reps) {
+    const std::vector<TQuery> ws = Writes(sections, count);
+    const std::u16string value = u"value-of-an-entry";
+    std::vector<double> t;
+    for (int rep = 0; rep < reps; ++rep) {
+        t.push_back(Seconds([&] { p.write(ws, value); }));
+        if (rep == 0) {
+            const TContent c = p.content();
+            const TContent want{sections, count,
+                                static_cast<uint64_t>(count) * ValueSum(value.data(), value.size())};
+            Check(c == want, p.name + ": " + std::to_string(count) + " writes left " + std::to_string(c.sections) +
+                                 " sections, " + std::to_string(c.entries) + " entries");
+        }
+        p.clear();
+    }
+    return static_cast<double>(count) / Median(t);
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Saves: MB/s of the bytes each contender writes for the same content.
+double MeasureSave(TPeer& p, const TCorpusFile& f, const std::filesystem::path& out, int reps, bool sameBytes) {
+    p.load(f.path.string());
+    std::vector<double> t;
+    for (int rep = 0; rep < reps; ++rep) t.push_back(Seconds([&] { p.save(out.string()); }));
+    p.clear();
+    const double bytes = static_cast<double>(std::filesystem::file_size(out));
+    if (sameBytes) Check(ReadAll(out) == ReadAll(f.path), p.name + ": the saved file differs from the loaded one");
+    Check(bytes > 0, p.name + ": empty save");
+    std::filesystem::remove(out);
+    return bytes / kMB / Median(t);
+}
+
+std::string MachineLine() {
+    std::string cpu = "unknown CPU";
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("model name", 0) == 0) {
+            cpu = line.substr(line.find(':') + 2);
+            break;
+        }
+    long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
+    return cpu + ", " + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " cores, " +
+           std::to_string(static_cast<long long>(pages) * pageSize / (1 << 30)) + " GiB";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TOptions opt;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--peak" && i + 2 < argc) return PeakChild(argv[i + 1], argv[i + 2]);
+        if (a == "--corpus" && i + 1 < argc) opt.corpus = argv[++i];
+        else if (a == "--reps" && i + 1 < argc) opt.reps = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--quick") opt.quick = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--corpus DIR] [--reps N] [--quick]\n", argv[0]);
+            return 2;
+        }
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    try {
+        std::printf("Generating the corpus in %s ...\n", opt.corpus.string().c_str());
+        const std::vector<TCorpusFile> files = MakeCorpus(opt.corpus, opt.quick);
+        std::vector<TPeer> peers = Peers();
+        std::printf("Machine: %s. Medians of %d runs.\n\n", MachineLine().c_str(), opt.reps);
+
+        // Loads.
+        const std::optional<double> baseline = PeakRss(self, "", "");
+        const std::vector<TLoadRow> loads = MeasureLoads(files, peers, opt, self);
+        std::printf("## Load\n\n| file | MB | loader | median ms | MB/s | x floor | peak RSS MB | RSS x file |\n");
+        std::printf("|---|---:|---|---:|---:|---:|---:|---:|\n");
+        std::map<std::string, std::map<std::string, const TLoadRow*>> byFile;
+        for (const TLoadRow& r : loads) {
+            byFile[r.file][r.peer] = &r;
+            std::printf("| %s | %.1f | %s | %.1f | %.0f | %.2f | %s | %s |\n", r.file.c_str(), r.mb, r.peer.c_str(),
+                        r.seconds * 1e3, r.mb / r.seconds, r.seconds / r.floorSeconds,
+                        r.rss ? Fmt("%.1f", *r.rss / kMB).c_str() : "n/a",
+                        r.rss ? Fmt("%.2f", *r.rss / kMB / r.mb).c_str() : "n/a");
+        }
+        if (baseline) std::printf("\n(peak RSS of a process that loads nothing: %.1f MB)\n", *baseline / kMB);
+
+        // Lookups, on the small and the widest file.
+        TPeer& store = peers[1];
+        TPeer& simpleIni = peers[2];
+        const size_t queryCount = opt.quick ? 100000 : 1000000;
+        std::printf("\n## Lookups (%zu mixed queries, 7 in 8 present)\n\n", queryCount);
+        std::printf("| file | contender | SectionExists /s | IdentExists /s | ReadString /s |\n|---|---|---:|---:|---:|\n");
+        std::map<std::string, std::map<std::string, TRates>> rates;
+        for (const TCorpusFile& f : files) {
+            if (f.utf16 || (f.shape.name != "small" && f.shape.name != "wide")) continue;
+            const std::vector<TQuery> qs = Queries(f.shape, queryCount);
+            std::vector<uint64_t> ours, theirs;
+            rates[f.shape.name][store.name] = MeasureLookups(store, f, qs, std::max(3, opt.reps / 2), ours);
+            rates[f.shape.name][simpleIni.name] = MeasureLookups(simpleIni, f, qs, std::max(3, opt.reps / 2), theirs);
+            Check(ours == theirs, "lookups on " + f.shape.name + ": the answers of the store and SimpleIni differ");
+            for (const auto& [name, r] : rates[f.shape.name])
+                std::printf("| %s | %s | %.2fM | %.2fM | %.2fM |\n", f.path.filename().string().c_str(), name.c_str(),
+                            r.sectionExists / 1e6, r.identExists / 1e6, r.readString / 1e6);
+        }
+
+        // Writes.
+        std::printf("\n## WriteString into an empty store (one new ident per call, sections in turn)\n\n");
+        std::printf("| contender | 20,000 into 200 sections /s | 200,000 into 2,000 sections /s |\n|---|---:|---:|\n");
+        std::map<std::string, std::pair<double, double>> writes;
+        for (TPeer* p : {&store, &simpleIni}) {
+            const double small = MeasureWrites(*p, 200, 20000, opt.reps);
+            const double large = MeasureWrites(*p, 2000, 200000, opt.reps);
+            writes[p->name] = {small, large};
+            std::printf("| %s | %.2fM | %.2fM |\n", p->name.c_str(), small / 1e6, large / 1e6);
+        }
+
+        // Saves.
+        const TCorpusFile* widest = nullptr;
+        for (const TCorpusFile& f : files)
+            if (!f.utf16 && (!widest || f.shape.name == "wide")) widest = &f;
+        std::printf("\n## Save of %s (to a file in %s; the store's save flushes to disk and renames)\n\n",
+                    widest->path.filename().string().c_str(), opt.corpus.string().c_str());
+        std::printf("| contender | MB/s |\n|---|---:|\n");
+        const double saveOurs = MeasureSave(store, *widest, opt.corpus / "save-store.ini", opt.reps, true);
+        const double saveTheirs = MeasureSave(simpleIni, *widest, opt.corpus / "save-simpleini.ini", opt.reps, false);
+        std::printf("| %s | %.0f |\n| %s | %.0f |\n", store.name.c_str(), saveOurs, simpleIni.name.c_str(), saveTheirs);
+
+        // Targets.
+        std::printf("\n## Targets\n\n");
+        auto target = [](bool ok, const std::string& what) {
+            std::printf("- [%s] %s\n", ok ? "met" : "NOT MET", what.c_str());
+        };
+        auto load = [&](const std::string& file, const std::string& peer) -> const TLoadRow* {
+            auto f = byFile.find(file);
+            if (f == byFile.end()) return nullptr;
+            auto p = f->second.find(peer);
+            return p == f->second.end() ? nullptr : p->second;
+        };
+        for (const char* file : {"wide.ini", "deep.ini", "long.ini", "wide-utf16le.ini"}) {
+            const TLoadRow* ours = load(file, store.name);
+            if (!ours) continue;
+            const double limit = std::string(file) == "long.ini" ? 3.0 : 5.0;
+            target(ours->seconds / ours->floorSeconds <= limit,
+                   std::string("LoadINI of ") + file + ": " + Fmt("%.2f", ours->seconds / ours->floorSeconds) +
+                       "x the floor (at most " + Fmt("%.0f", limit) + "x)");
+            const TLoadRow* theirs = load(file, simpleIni.name);
+            if (theirs && std::string(file).find("utf16") == std::string::npos && std::string(file) != "long.ini")
+                target(theirs->seconds / ours->seconds >= 3.0,
+                       std::string("LoadINI of ") + file + ": " + Fmt("%.1f", theirs->seconds / ours->seconds) +
+                           "x faster than SimpleIni (at least 3x)");
+        }
+        if (const TLoadRow* w = load("wide.ini", store.name); w && w->rss)
+            target(*w->rss / kMB / w->mb <= 3.0, "peak memory after loading wide.ini: " +
+                                                     Fmt("%.2f", *w->rss / kMB / w->mb) + "x the file (at most 3x)");
+        for (const auto& [shape, byPeer] : rates) {
+            const TRates& o = byPeer.at(store.name);
+            const TRates& t = byPeer.at(simpleIni.name);
+            const double worst = std::min({o.sectionExists / t.sectionExists, o.identExists / t.identExists,
+                                           o.readString / t.readString});
+            target(worst >= 2.0, "lookups on " + shape + ": at least " + Fmt("%.1f", worst) +
+                                     "x SimpleIni's rate in each kind (at least 2x)");
+        }
+        if (rates.count("small") && rates.count("wide")) {
+            const TRates& a = rates["small"].at(store.name);
+            const TRates& b = rates["wide"].at(store.name);
+            const double keep = std::min({b.sectionExists / a.sectionExists, b.identExists / a.identExists,
+                                          b.readString / a.readString});
+            target(keep >= 0.5, "lookups stay O(1) from 1 MB to 50 MB: the slowest kind keeps " +
+                                    Fmt("%.0f", keep * 100) + "% of its rate (a cache-miss allowance: at least 50%)");
+        }
+        const auto& [ws, wl] = writes[store.name];
+        target(wl / ws >= 0.5, "WriteString is linear: " + Fmt("%.0f", wl / ws * 100) +
+                                   "% of the per-call rate at 10x the calls (at least 50%)");
+        target(wl / writes[simpleIni.name].second >= 2.0,
+               "200,000 WriteString: " + Fmt("%.1f", wl / writes[simpleIni.name].second) + "x SimpleIni's rate (at least 2x)");
+        target(saveOurs / saveTheirs >= 5.0,
+               "SaveINI: " + Fmt("%.1f", saveOurs / saveTheirs) + "x SimpleIni's MB/s (at least 5x)");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dizevar_bench: %s\n", e.what());
+        return 1;
+    }
+    if (gFailures) {
+        std::printf("\n%d check(s) failed\n", gFailures);
+        return 1;
+    }
+    std::printf("\nAll results checked.\n");
+    return 0;
+}

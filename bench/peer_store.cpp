@@ -1,0 +1,57 @@
+#include <memory>
+
+#include "dizevar/zem_dizevar.h"
+#include "peer.h"
+
+namespace bench {
+
+TPeer StorePeer() {
+    auto store = std::make_shared<std::unique_ptr<dizevar::TZemDIZEvar>>();
+    auto fresh = [store] { *store = std::make_unique<dizevar::TZemDIZEvar>(nullptr); };
+    fresh();
+    TPeer p;
+    p.name = "DIZEvar store";
+    p.readsUtf16 = true;
+    p.load = [store, fresh](const std::string& path) {
+        fresh();
+        (*store)->LoadINI(std::u16string(path.begin(), path.end()));
+    };
+    p.content = [store] {
+        TContent c;
+        const auto& s = **store;
+        c.sections = s.SectionCount();
+        for (int32_t i = 0; i < s.SectionCount(); ++i) {
+            const dizevar::TSection sec = s.Section(i);
+            c.entries += static_cast<int64_t>(sec.idents.size());
+            for (const auto& e : sec.idents) c.checksum += ValueSum(e[1].data(), e[1].size());
+        }
+        return c;
+    };
+    p.clear = fresh;
+    p.sectionExists = [store](const std::vector<TQuery>& qs) {
+        uint64_t hits = 0;
+        for (const TQuery& q : qs) hits += (*store)->SectionExists(q.section) >= 0;
+        return hits;
+    };
+    p.identExists = [store](const std::vector<TQuery>& qs) {
+        uint64_t hits = 0;
+        for (const TQuery& q : qs) hits += (*store)->IdentExists(q.section, q.ident) >= 0;
+        return hits;
+    };
+    p.readString = [store](const std::vector<TQuery>& qs) {
+        uint64_t sum = 0;
+        for (const TQuery& q : qs) {
+            const std::u16string v = (*store)->ReadString(q.section, q.ident);
+            if (!v.empty()) sum += ValueSum(v.data(), v.size());
+        }
+        return sum;
+    };
+    p.write = [store, fresh](const std::vector<TQuery>& qs, const std::u16string& value) {
+        fresh();
+        for (const TQuery& q : qs) (*store)->WriteString(q.section, q.ident, value);
+    };
+    p.save = [store](const std::string& path) { (*store)->SaveINI(std::u16string(path.begin(), path.end())); };
+    return p;
+}
+
+}  // namespace bench
