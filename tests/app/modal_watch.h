@@ -40,14 +40,13 @@ private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (T* widget = qobject_cast<T*>(modal)) {
-            if (widget == fLast)
-                return;  // still closing
+        T* widget = qobject_cast<T*>(modal);
+        if (widget && widget != fLast) {
             fLast = widget;
             ++fAnswered;
             fAnswer(widget);
         } else if (modal && fClock.elapsed() > fLimitMs) {
-            modal->close();
+            modal->close();  // not ours, or ours did not close when answered
         }
     }
 

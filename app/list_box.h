@@ -1,0 +1,34 @@
+// A single-selection list whose command runs when the user selects an item
+// with the mouse or the keyboard, and never when the program fills it.
+#pragma once
+
+#include <string_view>
+
+#include <QListWidget>
+
+class TListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TListBox(QWidget* parent = nullptr);
+
+    // Replaces all items with the lines of `text` (split at CR LF, CR or
+    // LF; a break at the very end opens no further item, the empty text
+    // gives none) and leaves no item selected. Raises no Click.
+    void FillFromText(std::u16string_view text);
+
+    // The position of the selected item, or -1.
+    int SelectedPosition() const;
+
+signals:
+    // The user selected an item: a click on one, or a key that moved the
+    // selection. A click on the item already selected counts too.
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool fPressedOnItem = false;
+};

@@ -1,0 +1,501 @@
+// The window's nine commands, driven through its controls as a user would:
+// load, browse, read, write, the existence checks and their reset, donate.
+#include <QtTest>
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "application_title.h"
+#include "demo_application.h"
+#include "dizevar_demo_form.h"
+#include "modal_watch.h"
+#include "window_font.h"
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+
+// Catches the addresses handed to the browser.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+// The colour an edit field is drawn with, away from its text and border.
+QColor DrawnColour(QLineEdit* field)
+{
+    return field->grab().toImage().pixelColor(field->width() - 6, field->height() / 2);
+}
+
+}  // namespace
+
+class TWindowCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void LoadShowsTheTextAndListsTheSections();
+    void CancelChangesNothing();
+    void LoadErrorIsShownAndTheWindowGoesOn();
+    void SelectingASectionAndAnIdentFillsTheFields();
+    void FillingAListRunsNoCommand();
+    void KeyboardSelectionRunsTheCommand();
+    void RepeatedNamesMapListPositionsToTheStore();
+    void EmptyNamesKeepTheirPositionsButTheLastHasNoItem();
+    void SecondLoadLeavesTheIdentListButItSelectsNothing();
+    void ExistenceChecks_data();
+    void ExistenceChecks();
+    void AnswersResetAfterTheLatestCheck();
+    void AnswersResetBehindAnOpenMessageBox();
+    void ReadString_data();
+    void ReadString();
+    void WriteStringChangesTheStoreButNotTheLists();
+    void DonateOpensTheDonationPage();
+
+private:
+    // Writes `bytes` to a file of the scratch folder; its full path.
+    QString Fixture(const QString& name, const QByteArray& bytes);
+    // Clicks "Load INI file" and confirms `path` in the dialog.
+    void Load(const QString& path);
+    void ClickItem(QListWidget* list, int row);
+
+    std::unique_ptr<QTemporaryDir> fDir;
+    std::unique_ptr<TDIZEvarDemoForm> fForm;
+};
+
+void TWindowCommandsTest::init()
+{
+    fDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(fDir->isValid());
+    fForm = std::make_unique<TDIZEvarDemoForm>();
+    fForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fForm.get()));
+}
+
+void TWindowCommandsTest::cleanup()
+{
+    fForm.reset();
+    fDir.reset();
+}
+
+QString TWindowCommandsTest::Fixture(const QString& name, const QByteArray& bytes)
+{
+    const QString path = fDir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+}
+
+void TWindowCommandsTest::Load(const QString& path)
+{
+    // As a user would: type the path into the file name field, press Enter.
+    TModalWatch<TOpenDialog> watch([&](TOpenDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog, path] {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    });
+    QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
+    QCOMPARE(watch.Answered(), 1);
+}
+
+void TWindowCommandsTest::ClickItem(QListWidget* list, int row)
+{
+    const QRect place = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+}
+
+void TWindowCommandsTest::LoadShowsTheTextAndListsTheSections()
+{
+    // UTF-8 with its mark; CR LF, LF and CR breaks; a line before the first
+    // header, which the store ignores but the memo shows.
+    const QString path = Fixture(QStringLiteral("mixed.ini"),
+                                 "\xEF\xBB\xBF" "lead\r\n[one]\r\nk=v\n[tw\xC3\xB6]\rx=1\r\n\r\n[three]\r\n");
+    fForm->IdentWr->setText(QStringLiteral("typed"));
+    Load(path);
+
+    QCOMPARE(fForm->INIPreview->toPlainText(),
+             QString::fromUtf8("lead\n[one]\nk=v\n[tw\xC3\xB6]\nx=1\n\n[three]"));
+    QCOMPARE(fForm->SectionList->count(), 3);
+    QCOMPARE(fForm->SectionList->item(1)->text(), QString::fromUtf8("tw\xC3\xB6"));
+    QCOMPARE(fForm->SectionList->SelectedPosition(), -1);
+    QCOMPARE(fForm->ZemDIZEvar1->SectionCount(), 3);
+    QCOMPARE(fForm->ZemDIZEvar1->FilePath(), path.toStdU16String());
+    QCOMPARE(fForm->IdentWr->text(), QStringLiteral("typed"));
+    QCOMPARE(fForm->OpenDialog1->FileName(), path);
+
+    // The dialog opens with the file last confirmed.
+    QString offered;
+    TModalWatch<TOpenDialog> watch([&](TOpenDialog* dialog) {
+        offered = dialog->selectedFiles().value(0);
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+    });
+    QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
+    QCOMPARE(offered, path);
+}
+
+void TWindowCommandsTest::CancelChangesNothing()
+{
+    TMessageBoxWatch boxes;
+    const auto cancel = [](TOpenDialog* dialog) { QTimer::singleShot(0, dialog, &QDialog::reject); };
+    {
+        TModalWatch<TOpenDialog> watch(cancel);
+        QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
+        QCOMPARE(watch.Answered(), 1);
+    }
+    QCOMPARE(fForm->ZemDIZEvar1->SectionCount(), 0);
+    QCOMPARE(fForm->INIPreview->toPlainText(), QString());
+    QVERIFY(fForm->OpenDialog1->FileName().isEmpty());
+
+    const QString path = Fixture(QStringLiteral("a.ini"), "[a]\nk=v\n");
+    Load(path);
+    ClickItem(fForm->SectionList, 0);
+    Fixture(QStringLiteral("a.ini"), "[changed]\n");
+    {
+        TModalWatch<TOpenDialog> watch(cancel);
+        QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
+        QCOMPARE(watch.Answered(), 1);
+    }
+    QCOMPARE(fForm->ZemDIZEvar1->SectionExists(u"a"), 0);
+    QCOMPARE(fForm->INIPreview->toPlainText(), QStringLiteral("[a]\nk=v"));
+    QCOMPARE(fForm->SectionList->SelectedPosition(), 0);
+    QCOMPARE(fForm->IdentList->count(), 1);
+    QCOMPARE(fForm->OpenDialog1->FileName(), path);
+    QCOMPARE(boxes.Seen().count, 0);
+}
+
+void TWindowCommandsTest::LoadErrorIsShownAndTheWindowGoesOn()
+{
+    Load(Fixture(QStringLiteral("good.ini"), "[kept]\nk=v\n"));
+    const QString missing = fDir->filePath(QStringLiteral("missing.ini"));
+    TMessageBoxWatch boxes;
+    Load(missing);
+
+    QCOMPARE(boxes.Seen().count, 1);
+    QCOMPARE(boxes.Seen().text,
+             QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
+    QCOMPARE(boxes.Seen().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.Seen().title, ApplicationTitle());
+    // The memo, the list and the store stay as they were, and the window works.
+    QCOMPARE(fForm->INIPreview->toPlainText(), QStringLiteral("[kept]\nk=v"));
+    QCOMPARE(fForm->SectionList->count(), 1);
+    fForm->SectionWr->setText(QStringLiteral("kept"));
+    QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
+    QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("Yes @ pos 0"));
+}
+
+void TWindowCommandsTest::SelectingASectionAndAnIdentFillsTheFields()
+{
+    Load(Fixture(QStringLiteral("s.ini"), "[first]\na=1\n[second]\nb=2\nc=\n"));
+    fForm->IdentWr->setText(QStringLiteral("old ident"));
+    fForm->ValueWr->setText(QStringLiteral("old value"));
+
+    ClickItem(fForm->SectionList, 1);
+    QCOMPARE(fForm->SectionWr->text(), QStringLiteral("second"));
+    QCOMPARE(fForm->IdentWr->text(), QString());
+    QCOMPARE(fForm->ValueWr->text(), QString());
+    QCOMPARE(fForm->IdentList->count(), 2);
+    QCOMPARE(fForm->IdentList->item(1)->text(), QStringLiteral("c"));
+    QCOMPARE(fForm->IdentList->SelectedPosition(), -1);
+
+    ClickItem(fForm->IdentList, 0);
+    QCOMPARE(fForm->IdentWr->text(), QStringLiteral("b"));
+    QCOMPARE(fForm->ValueWr->text(), QStringLiteral("2"));
+
+    TMessageBoxWatch boxes;
+    QTest::mouseClick(fForm->ReadStringBtn, Qt::LeftButton);
+    QCOMPARE(boxes.Seen().text, QStringLiteral("2"));
+}
+
+void TWindowCommandsTest::FillingAListRunsNoCommand()
+{
+    Load(Fixture(QStringLiteral("f.ini"), "[a]\nk=v\n[b]\n"));
+    ClickItem(fForm->SectionList, 0);
+    fForm->SectionWr->setText(QStringLiteral("typed section"));
+    fForm->IdentWr->setText(QStringLiteral("typed ident"));
+    fForm->ValueWr->setText(QStringLiteral("typed value"));
+
+    // A second load fills SectionList; selecting fills IdentList. Had either
+    // filling run a list command, the fields would have changed.
+    Load(Fixture(QStringLiteral("g.ini"), "[x]\nk=v\n[y]\n"));
+    fForm->SectionList->FillFromText(u"p\rq");
+    fForm->IdentList->FillFromText(u"i\rj");
+    QCOMPARE(fForm->SectionWr->text(), QStringLiteral("typed section"));
+    QCOMPARE(fForm->IdentWr->text(), QStringLiteral("typed ident"));
+    QCOMPARE(fForm->ValueWr->text(), QStringLiteral("typed value"));
+    QCOMPARE(fForm->SectionList->SelectedPosition(), -1);
+    QCOMPARE(fForm->IdentList->SelectedPosition(), -1);
+}
+
+void TWindowCommandsTest::KeyboardSelectionRunsTheCommand()
+{
+    Load(Fixture(QStringLiteral("k.ini"), "[a]\n[b]\nk=v\n"));
+    QApplication::setActiveWindow(fForm.get());
+    QVERIFY(QTest::qWaitForWindowActive(fForm.get()));
+    fForm->SectionList->setFocus();
+    QTest::keyClick(fForm->SectionList, Qt::Key_End);
+    QCOMPARE(fForm->SectionList->SelectedPosition(), 1);
+    QCOMPARE(fForm->SectionWr->text(), QStringLiteral("b"));
+    QCOMPARE(fForm->IdentList->count(), 1);
+}
+
+void TWindowCommandsTest::RepeatedNamesMapListPositionsToTheStore()
+{
+    // Two sections named a: the first has one entry, the second two.
+    Load(Fixture(QStringLiteral("dup.ini"), "[a]\nfirst=1\n[a]\nsecond=2\nthird=3\n"));
+    QCOMPARE(fForm->SectionList->count(), 2);
+
+    // Selecting the first lists the idents of the last of that name.
+    ClickItem(fForm->SectionList, 0);
+    QCOMPARE(fForm->SectionWr->text(), QStringLiteral("a"));
+    QCOMPARE(fForm->IdentList->count(), 2);
+    QCOMPARE(fForm->IdentList->item(0)->text(), QStringLiteral("second"));
+
+    // Ident 0 shows entry 0 of the first section; the first has no entry 1.
+    ClickItem(fForm->IdentList, 0);
+    QCOMPARE(fForm->IdentWr->text(), QStringLiteral("first"));
+    QCOMPARE(fForm->ValueWr->text(), QStringLiteral("1"));
+    ClickItem(fForm->IdentList, 1);
+    QCOMPARE(fForm->IdentList->SelectedPosition(), 1);
+    QCOMPARE(fForm->IdentWr->text(), QStringLiteral("first"));
+    QCOMPARE(fForm->ValueWr->text(), QStringLiteral("1"));
+}
+
+void TWindowCommandsTest::EmptyNamesKeepTheirPositionsButTheLastHasNoItem()
+{
+    Load(Fixture(QStringLiteral("empty.ini"), "[]\nx=1\n[b]\ny=2\n[]\nz=3\n"));
+    QCOMPARE(fForm->ZemDIZEvar1->SectionCount(), 3);
+    QCOMPARE(fForm->SectionList->count(), 2);
+    QCOMPARE(fForm->SectionList->item(0)->text(), QString());
+    QCOMPARE(fForm->SectionList->item(1)->text(), QStringLiteral("b"));
+
+    // The empty item names section 0 by position and the last empty-named
+    // section by name.
+    fForm->SectionWr->setText(QStringLiteral("before"));
+    ClickItem(fForm->SectionList, 0);
+    QCOMPARE(fForm->SectionWr->text(), QString());
+    QCOMPARE(fForm->IdentList->count(), 1);
+    QCOMPARE(fForm->IdentList->item(0)->text(), QStringLiteral("z"));
+    ClickItem(fForm->IdentList, 0);
+    QCOMPARE(fForm->IdentWr->text(), QStringLiteral("x"));
+    QCOMPARE(fForm->ValueWr->text(), QStringLiteral("1"));
+
+    ClickItem(fForm->SectionList, 1);
+    QCOMPARE(fForm->SectionWr->text(), QStringLiteral("b"));
+}
+
+void TWindowCommandsTest::SecondLoadLeavesTheIdentListButItSelectsNothing()
+{
+    Load(Fixture(QStringLiteral("one.ini"), "[s]\nk1=v1\nk2=v2\n"));
+    ClickItem(fForm->SectionList, 0);
+    QCOMPARE(fForm->IdentList->count(), 2);
+
+    Load(Fixture(QStringLiteral("two.ini"), "[t]\nz=9\n[u]\n"));
+    QCOMPARE(fForm->SectionList->count(), 2);
+    QCOMPARE(fForm->SectionList->SelectedPosition(), -1);
+    QCOMPARE(fForm->IdentList->count(), 2);
+    QCOMPARE(fForm->IdentList->item(0)->text(), QStringLiteral("k1"));
+
+    fForm->IdentWr->setText(QStringLiteral("I"));
+    fForm->ValueWr->setText(QStringLiteral("V"));
+    ClickItem(fForm->IdentList, 0);
+    QCOMPARE(fForm->IdentList->SelectedPosition(), 0);
+    QCOMPARE(fForm->IdentWr->text(), QStringLiteral("I"));
+    QCOMPARE(fForm->ValueWr->text(), QStringLiteral("V"));
+}
+
+void TWindowCommandsTest::ExistenceChecks_data()
+{
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<bool>("identCheck");
+    QTest::addColumn<QString>("sectionAnswer");
+    QTest::addColumn<QString>("identAnswer");  // after a section check alone: unchanged
+
+    QTest::newRow("section, empty store") << false << "Section" << "Ident" << false << "No" << "Ident Exists?";
+    QTest::newRow("ident, empty store") << false << "Section" << "Ident" << true << "No" << "No";
+    QTest::newRow("third section") << true << "Three" << "" << false << "Yes @ pos 2" << "Ident Exists?";
+    QTest::newRow("first section") << true << "one" << "" << false << "Yes @ pos 0" << "Ident Exists?";
+    QTest::newRow("other letter case") << true << "three" << "" << false << "No" << "Ident Exists?";
+    QTest::newRow("trailing blank") << true << "Three " << "" << false << "No" << "Ident Exists?";
+    QTest::newRow("ident found") << true << "two" << "k2" << true << "Yes @ pos 1" << "Yes @ pos 1";
+    QTest::newRow("ident missing") << true << "two" << "nope" << true << "Yes @ pos 1" << "No";
+    QTest::newRow("ident in other case") << true << "two" << "K2" << true << "Yes @ pos 1" << "No";
+    QTest::newRow("ident, section missing") << true << "four" << "k1" << true << "No" << "No";
+}
+
+void TWindowCommandsTest::ExistenceChecks()
+{
+    QFETCH(bool, load);
+    QFETCH(QString, section);
+    QFETCH(QString, ident);
+    QFETCH(bool, identCheck);
+    QFETCH(QString, sectionAnswer);
+    QFETCH(QString, identAnswer);
+
+    if (load)
+        Load(Fixture(QStringLiteral("c.ini"), "[one]\n[two]\nk1=a\nk2=b\n[Three]\n"));
+    const QColor normal = DrawnColour(fForm->IdentWr);
+    fForm->SectionWr->setText(section);
+    fForm->IdentWr->setText(ident);
+    QTest::mouseClick(identCheck ? fForm->IdentExistsBtn : fForm->SectionExistsBtn, Qt::LeftButton);
+
+    QCOMPARE(fForm->SectionExistsBtn->text(), sectionAnswer);
+    QCOMPARE(fForm->IdentExistsBtn->text(), identAnswer);
+    QCOMPARE(DrawnColour(fForm->SectionWr), sectionAnswer == QLatin1String("No") ? kRed : kGreen);
+    const QColor identColour = !identCheck ? normal : identAnswer == QLatin1String("No") ? kRed : kGreen;
+    QCOMPARE(DrawnColour(fForm->IdentWr), identColour);
+    QVERIFY(fForm->FieldColor->isActive());
+}
+
+void TWindowCommandsTest::AnswersResetAfterTheLatestCheck()
+{
+    const QColor normal = DrawnColour(fForm->SectionWr);
+    QTest::mouseClick(fForm->IdentExistsBtn, Qt::LeftButton);
+    QTest::qWait(1000);
+    QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
+    // The second check starts the full 1800 ms anew.
+    QVERIFY(fForm->FieldColor->remainingTime() > 1700);
+
+    QTest::qWait(1200);  // 2200 ms after the first check
+    QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("No"));
+    QCOMPARE(fForm->IdentExistsBtn->text(), QStringLiteral("No"));
+    QCOMPARE(DrawnColour(fForm->SectionWr), kRed);
+
+    QTRY_COMPARE_WITH_TIMEOUT(fForm->SectionExistsBtn->text(), QStringLiteral("Section Exists?"), 2000);
+    QCOMPARE(fForm->IdentExistsBtn->text(), QStringLiteral("Ident Exists?"));
+    QCOMPARE(DrawnColour(fForm->SectionWr), normal);
+    QCOMPARE(DrawnColour(fForm->IdentWr), normal);
+    QCOMPARE(fForm->SectionWr->palette().color(QPalette::Base),
+             QApplication::palette(fForm->SectionWr).color(QPalette::Base));
+    QVERIFY(!fForm->FieldColor->isActive());
+}
+
+void TWindowCommandsTest::AnswersResetBehindAnOpenMessageBox()
+{
+    QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
+    QString captionWhileOpen;
+    TModalWatch<QMessageBox> watch([&](QMessageBox* box) {
+        QTimer::singleShot(2200, box, [&, box] {
+            captionWhileOpen = fForm->SectionExistsBtn->text();
+            box->accept();
+        });
+    });
+    QTest::mouseClick(fForm->ReadStringBtn, Qt::LeftButton);
+    QCOMPARE(watch.Answered(), 1);
+    QCOMPARE(captionWhileOpen, QStringLiteral("Section Exists?"));
+}
+
+void TWindowCommandsTest::ReadString_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("value") << "s" << "k" << "v = w";
+    QTest::newRow("value looking like markup") << "s" << "html" << "<b>x</b>";
+    QTest::newRow("empty value") << "s" << "empty" << "";
+    QTest::newRow("missing ident") << "s" << "none" << "";
+    QTest::newRow("missing section") << "t" << "k" << "";
+}
+
+void TWindowCommandsTest::ReadString()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, ident);
+    QFETCH(QString, shown);
+    Load(Fixture(QStringLiteral("r.ini"), "[s]\nk=v = w\nempty=\nhtml=<b>x</b>\n"));
+    fForm->SectionWr->setText(section);
+    fForm->IdentWr->setText(ident);
+
+    TMessageBoxWatch boxes;
+    QTest::mouseClick(fForm->ReadStringBtn, Qt::LeftButton);
+    QCOMPARE(boxes.Seen().count, 1);
+    QCOMPARE(boxes.Seen().text, shown);
+    QCOMPARE(boxes.Seen().textFormat, Qt::PlainText);
+    QCOMPARE(boxes.Seen().icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes.Seen().buttonCount, 1);
+    QCOMPARE(boxes.Seen().title, ApplicationTitle());
+}
+
+void TWindowCommandsTest::WriteStringChangesTheStoreButNotTheLists()
+{
+    Load(Fixture(QStringLiteral("w.ini"), "[a]\nk=v\n[b]\n"));
+    ClickItem(fForm->SectionList, 0);
+
+    // A new section: not listed, but found at the former section count.
+    fForm->SectionWr->setText(QStringLiteral("new"));
+    fForm->IdentWr->setText(QStringLiteral("n"));
+    fForm->ValueWr->setText(QStringLiteral(" spaced "));
+    QTest::mouseClick(fForm->WriteStringBtn, Qt::LeftButton);
+    QCOMPARE(fForm->SectionList->count(), 2);
+    QCOMPARE(fForm->SectionList->SelectedPosition(), 0);
+    QCOMPARE(fForm->SectionWr->text(), QStringLiteral("new"));
+    QCOMPARE(fForm->ValueWr->text(), QStringLiteral(" spaced "));
+    QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
+    QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("Yes @ pos 2"));
+    {
+        TMessageBoxWatch boxes;
+        QTest::mouseClick(fForm->ReadStringBtn, Qt::LeftButton);
+        QCOMPARE(boxes.Seen().text, QStringLiteral(" spaced "));
+    }
+
+    // A new ident in the selected section shows once the section is
+    // selected again, as its last item.
+    fForm->SectionWr->setText(QStringLiteral("a"));
+    fForm->IdentWr->setText(QStringLiteral("added"));
+    QTest::mouseClick(fForm->WriteStringBtn, Qt::LeftButton);
+    QCOMPARE(fForm->IdentList->count(), 1);
+    ClickItem(fForm->SectionList, 0);
+    QCOMPARE(fForm->IdentList->count(), 2);
+    QCOMPARE(fForm->IdentList->item(1)->text(), QStringLiteral("added"));
+    QCOMPARE(fForm->ZemDIZEvar1->ReadString(u"a", u"added"), u" spaced ");
+
+    // Nothing is saved.
+    QFile file(fDir->filePath(QStringLiteral("w.ini")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[a]\nk=v\n[b]\n"));
+}
+
+void TWindowCommandsTest::DonateOpensTheDonationPage()
+{
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+    QTest::mouseClick(fForm->DonateBtn, Qt::LeftButton, {}, QPoint(50, 20));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    QCOMPARE(catcher.opened.size(), 1);
+    const QUrl url = catcher.opened.first();
+    QCOMPARE(url, QUrl(QStringLiteral(DIZEVAR_DONATE_URL)));
+    QCOMPARE(url.scheme(), QStringLiteral("https"));
+    QCOMPARE(url.path(), QStringLiteral("/cgi-bin/webscr"));
+    QVERIFY2(url.query().startsWith(QStringLiteral("cmd=_s-xclick&hosted_button_id=")), qPrintable(url.query()));
+    QVERIFY(url.query().size() > QStringLiteral("cmd=_s-xclick&hosted_button_id=").size());
+
+    // A press that leaves the picture before the release opens nothing.
+    QTest::mousePress(fForm->DonateBtn, Qt::LeftButton, {}, QPoint(50, 20));
+    QTest::mouseRelease(fForm->DonateBtn, Qt::LeftButton, {}, QPoint(200, 200));
+    QCOMPARE(catcher.opened.size(), 1);
+}
+
+int main(int argc, char** argv)
+{
+    TDemoApplication app(argc, argv);
+    InstallWindowFont();
+    TWindowCommandsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_commands_test.moc"
