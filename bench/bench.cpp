@@ -35,6 +35,7 @@ struct TOptions {
     std::filesystem::path corpus = "build-bench/corpus";
     int reps = 5;
     bool quick = false;
+    std::string part;  // load, lookup, write or save; empty: all
 };
 
 std::vector<TPeer> Peers() { return {FloorPeer(), StorePeer(), SimpleIniPeer(), InihPeer()}; }
@@ -74,28 +75,47 @@ bool CanLoad(const TPeer& p, const TCorpusFile& f) {
 }
 
 // The peak resident memory, in bytes, of a fresh process that loads `file`
-// with contender `peer` (an empty name: a process that loads nothing).
+// with contender `peer` (an empty name: a process that loads nothing). The
+// child reports its own high-water mark, which starts anew at exec.
 std::optional<double> PeakRss(const std::string& self, const std::string& peer, const std::string& file) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
     pid_t pid = ::fork();
     if (pid < 0) return std::nullopt;
     if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
         ::execl(self.c_str(), self.c_str(), "--peak", peer.c_str(), file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
     int status = 0;
-    struct rusage ru {};
-    if (::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return static_cast<double>(ru.ru_maxrss) * 1024.0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return std::atof(out.c_str()) * 1024.0;
 }
 
+// The child's side: one load, then its peak resident memory in kB.
 int PeakChild(const std::string& name, const std::string& file) {
-    if (name.empty()) return 0;
-    for (TPeer& p : Peers()) {
-        if (p.name != name) continue;
-        p.load(file);
-        return 0;
-    }
-    return 2;
+    bool found = name.empty();
+    std::vector<TPeer> peers = Peers();
+    for (TPeer& p : peers)
+        if (p.name == name) {
+            p.load(file);
+            found = true;
+        }
+    if (!found) return 2;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::printf("%s\n", line.substr(6).c_str());
+            return 0;
+        }
+    return 3;
 }
 
 // Loads: every file, every contender that reads it, `reps` times, in turns.
@@ -142,15 +162,18 @@ std::vector<TLoadRow> MeasureLoads(const std::vector<TCorpusFile>& files, std::v
     return rows;
 }
 
-// Lookups: a fixed mix of names, seven in eight present.
-std::vector<TQuery> Queries(const TShape& shape, size_t count) {
+// Lookups: a fixed mix of names, seven in eight present; with hotSections,
+// in that many sections only.
+std::vector<TQuery> Queries(const TShape& shape, size_t count, int hotSections) {
     std::vector<TQuery> qs;
     qs.reserve(count);
     uint64_t s = 0x2545F4914F6CDD1Dull;
     char buf[32];
     for (size_t i = 0; i < count; ++i) {
         s = s * 6364136223846793005ull + 1442695040888963407ull;
-        const int sec = static_cast<int>((s >> 33) % static_cast<uint64_t>(shape.sections));
+        int sec = static_cast<int>((s >> 33) % static_cast<uint64_t>(shape.sections));
+        if (hotSections > 0 && hotSections < shape.sections)  // spread evenly over the file
+            sec = static_cast<int>((s >> 33) % static_cast<uint64_t>(hotSections)) * (shape.sections / hotSections);
         const int ent = static_cast<int>((s >> 13) % static_cast<uint64_t>(shape.entries));
         const bool miss = (s >> 60) % 8 == 0;
         TQuery q;
@@ -257,8 +280,9 @@ int main(int argc, char** argv) {
         if (a == "--corpus" && i + 1 < argc) opt.corpus = argv[++i];
         else if (a == "--reps" && i + 1 < argc) opt.reps = std::max(1, std::atoi(argv[++i]));
         else if (a == "--quick") opt.quick = true;
+        else if (a == "--part" && i + 1 < argc) opt.part = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--corpus DIR] [--reps N] [--quick]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|lookup|write|save]\n", argv[0]);
             return 2;
         }
     }
@@ -269,112 +293,137 @@ int main(int argc, char** argv) {
         std::vector<TPeer> peers = Peers();
         std::printf("Machine: %s. Medians of %d runs.\n\n", MachineLine().c_str(), opt.reps);
 
-        // Loads.
-        const std::optional<double> baseline = PeakRss(self, "", "");
-        const std::vector<TLoadRow> loads = MeasureLoads(files, peers, opt, self);
-        std::printf("## Load\n\n| file | MB | loader | median ms | MB/s | x floor | peak RSS MB | RSS x file |\n");
-        std::printf("|---|---:|---|---:|---:|---:|---:|---:|\n");
-        std::map<std::string, std::map<std::string, const TLoadRow*>> byFile;
-        for (const TLoadRow& r : loads) {
-            byFile[r.file][r.peer] = &r;
-            std::printf("| %s | %.1f | %s | %.1f | %.0f | %.2f | %s | %s |\n", r.file.c_str(), r.mb, r.peer.c_str(),
-                        r.seconds * 1e3, r.mb / r.seconds, r.seconds / r.floorSeconds,
-                        r.rss ? Fmt("%.1f", *r.rss / kMB).c_str() : "n/a",
-                        r.rss ? Fmt("%.2f", *r.rss / kMB / r.mb).c_str() : "n/a");
-        }
-        if (baseline) std::printf("\n(peak RSS of a process that loads nothing: %.1f MB)\n", *baseline / kMB);
-
-        // Lookups, on the small and the widest file.
+        auto wants = [&](const char* part) { return opt.part.empty() || opt.part == part; };
         TPeer& store = peers[1];
         TPeer& simpleIni = peers[2];
-        const size_t queryCount = opt.quick ? 100000 : 1000000;
-        std::printf("\n## Lookups (%zu mixed queries, 7 in 8 present)\n\n", queryCount);
-        std::printf("| file | contender | SectionExists /s | IdentExists /s | ReadString /s |\n|---|---|---:|---:|---:|\n");
-        std::map<std::string, std::map<std::string, TRates>> rates;
-        for (const TCorpusFile& f : files) {
-            if (f.utf16 || (f.shape.name != "small" && f.shape.name != "wide")) continue;
-            const std::vector<TQuery> qs = Queries(f.shape, queryCount);
-            std::vector<uint64_t> ours, theirs;
-            rates[f.shape.name][store.name] = MeasureLookups(store, f, qs, std::max(3, opt.reps / 2), ours);
-            rates[f.shape.name][simpleIni.name] = MeasureLookups(simpleIni, f, qs, std::max(3, opt.reps / 2), theirs);
-            Check(ours == theirs, "lookups on " + f.shape.name + ": the answers of the store and SimpleIni differ");
-            for (const auto& [name, r] : rates[f.shape.name])
-                std::printf("| %s | %s | %.2fM | %.2fM | %.2fM |\n", f.path.filename().string().c_str(), name.c_str(),
-                            r.sectionExists / 1e6, r.identExists / 1e6, r.readString / 1e6);
-        }
-
-        // Writes.
-        std::printf("\n## WriteString into an empty store (one new ident per call, sections in turn)\n\n");
-        std::printf("| contender | 20,000 into 200 sections /s | 200,000 into 2,000 sections /s |\n|---|---:|---:|\n");
-        std::map<std::string, std::pair<double, double>> writes;
-        for (TPeer* p : {&store, &simpleIni}) {
-            const double small = MeasureWrites(*p, 200, 20000, opt.reps);
-            const double large = MeasureWrites(*p, 2000, 200000, opt.reps);
-            writes[p->name] = {small, large};
-            std::printf("| %s | %.2fM | %.2fM |\n", p->name.c_str(), small / 1e6, large / 1e6);
-        }
-
-        // Saves.
-        const TCorpusFile* widest = nullptr;
-        for (const TCorpusFile& f : files)
-            if (!f.utf16 && (!widest || f.shape.name == "wide")) widest = &f;
-        std::printf("\n## Save of %s (to a file in %s; the store's save flushes to disk and renames)\n\n",
-                    widest->path.filename().string().c_str(), opt.corpus.string().c_str());
-        std::printf("| contender | MB/s |\n|---|---:|\n");
-        const double saveOurs = MeasureSave(store, *widest, opt.corpus / "save-store.ini", opt.reps, true);
-        const double saveTheirs = MeasureSave(simpleIni, *widest, opt.corpus / "save-simpleini.ini", opt.reps, false);
-        std::printf("| %s | %.0f |\n| %s | %.0f |\n", store.name.c_str(), saveOurs, simpleIni.name.c_str(), saveTheirs);
-
-        // Targets.
-        std::printf("\n## Targets\n\n");
         auto target = [](bool ok, const std::string& what) {
             std::printf("- [%s] %s\n", ok ? "met" : "NOT MET", what.c_str());
         };
-        auto load = [&](const std::string& file, const std::string& peer) -> const TLoadRow* {
-            auto f = byFile.find(file);
-            if (f == byFile.end()) return nullptr;
-            auto p = f->second.find(peer);
-            return p == f->second.end() ? nullptr : p->second;
+        std::vector<std::string> targets;  // printed at the end, after every table
+        auto addTarget = [&](bool ok, const std::string& what) {
+            targets.push_back(std::string("- [") + (ok ? "met" : "NOT MET") + "] " + what);
         };
-        for (const char* file : {"wide.ini", "deep.ini", "long.ini", "wide-utf16le.ini"}) {
-            const TLoadRow* ours = load(file, store.name);
-            if (!ours) continue;
-            const double limit = std::string(file) == "long.ini" ? 3.0 : 5.0;
-            target(ours->seconds / ours->floorSeconds <= limit,
-                   std::string("LoadINI of ") + file + ": " + Fmt("%.2f", ours->seconds / ours->floorSeconds) +
-                       "x the floor (at most " + Fmt("%.0f", limit) + "x)");
-            const TLoadRow* theirs = load(file, simpleIni.name);
-            if (theirs && std::string(file).find("utf16") == std::string::npos && std::string(file) != "long.ini")
-                target(theirs->seconds / ours->seconds >= 3.0,
-                       std::string("LoadINI of ") + file + ": " + Fmt("%.1f", theirs->seconds / ours->seconds) +
-                           "x faster than SimpleIni (at least 3x)");
+
+        // Loads.
+        std::vector<TLoadRow> loads;
+        std::map<std::string, std::map<std::string, const TLoadRow*>> byFile;
+        if (wants("load")) {
+            const std::optional<double> baseline = PeakRss(self, "", "");
+            loads = MeasureLoads(files, peers, opt, self);
+            std::printf("## Load\n\n| file | MB | loader | median ms | MB/s | x floor | peak RSS MB | RSS x file |\n");
+            std::printf("|---|---:|---|---:|---:|---:|---:|---:|\n");
+            for (const TLoadRow& r : loads) {
+                byFile[r.file][r.peer] = &r;
+                std::printf("| %s | %.1f | %s | %.1f | %.0f | %.2f | %s | %s |\n", r.file.c_str(), r.mb, r.peer.c_str(),
+                            r.seconds * 1e3, r.mb / r.seconds, r.seconds / r.floorSeconds,
+                            r.rss ? Fmt("%.1f", *r.rss / kMB).c_str() : "n/a",
+                            r.rss ? Fmt("%.2f", *r.rss / kMB / r.mb).c_str() : "n/a");
+            }
+            if (baseline) std::printf("\n(peak RSS of a process that loads nothing: %.1f MB)\n", *baseline / kMB);
+            auto load = [&](const std::string& file, const std::string& peer) -> const TLoadRow* {
+                auto f = byFile.find(file);
+                if (f == byFile.end()) return nullptr;
+                auto p = f->second.find(peer);
+                return p == f->second.end() ? nullptr : p->second;
+            };
+            for (const char* file : {"wide.ini", "deep.ini", "long.ini", "wide-utf16le.ini"}) {
+                const TLoadRow* ours = load(file, store.name);
+                if (!ours) continue;
+                const double limit = std::string(file) == "long.ini" ? 3.0 : 5.0;
+                addTarget(ours->seconds / ours->floorSeconds <= limit,
+                          std::string("LoadINI of ") + file + ": " + Fmt("%.2f", ours->seconds / ours->floorSeconds) +
+                              "x the floor (at most " + Fmt("%.0f", limit) + "x)");
+                const TLoadRow* theirs = load(file, simpleIni.name);
+                if (theirs && (std::string(file) == "wide.ini" || std::string(file) == "deep.ini"))
+                    addTarget(theirs->seconds / ours->seconds >= 3.0,
+                              std::string("LoadINI of ") + file + ": " + Fmt("%.1f", theirs->seconds / ours->seconds) +
+                                  "x faster than SimpleIni (at least 3x)");
+            }
+            if (const TLoadRow* w = load("wide.ini", store.name); w && w->rss)
+                addTarget(*w->rss / kMB / w->mb <= 3.0, "peak memory after loading wide.ini: " +
+                                                            Fmt("%.2f", *w->rss / kMB / w->mb) + "x the file (at most 3x)");
         }
-        if (const TLoadRow* w = load("wide.ini", store.name); w && w->rss)
-            target(*w->rss / kMB / w->mb <= 3.0, "peak memory after loading wide.ini: " +
-                                                     Fmt("%.2f", *w->rss / kMB / w->mb) + "x the file (at most 3x)");
-        for (const auto& [shape, byPeer] : rates) {
-            const TRates& o = byPeer.at(store.name);
-            const TRates& t = byPeer.at(simpleIni.name);
-            const double worst = std::min({o.sectionExists / t.sectionExists, o.identExists / t.identExists,
-                                           o.readString / t.readString});
-            target(worst >= 2.0, "lookups on " + shape + ": at least " + Fmt("%.1f", worst) +
-                                     "x SimpleIni's rate in each kind (at least 2x)");
+
+        // Lookups, on the small and the widest file: spread over every
+        // section (memory-bound on a large file), and within a fixed set of
+        // 1,000 sections (the cost of the lookup itself).
+        if (wants("lookup")) {
+            const size_t queryCount = opt.quick ? 100000 : 1000000;
+            std::printf("\n## Lookups (%zu mixed queries, 7 in 8 present)\n\n", queryCount);
+            std::printf("| file | queries | contender | SectionExists /s | IdentExists /s | ReadString /s |\n"
+                        "|---|---|---|---:|---:|---:|\n");
+            std::map<std::string, std::map<std::string, TRates>> rates;
+            for (const TCorpusFile& f : files) {
+                if (f.utf16 || (f.shape.name != "small" && f.shape.name != "wide")) continue;
+                for (bool hot : {false, true}) {
+                    const std::vector<TQuery> qs = Queries(f.shape, queryCount, hot ? 1000 : 0);
+                    const std::string key = f.shape.name + (hot ? "/hot" : "/spread");
+                    std::vector<uint64_t> ours, theirs;
+                    const int reps = std::max(3, opt.reps / 2);
+                    rates[key][store.name] = MeasureLookups(store, f, qs, reps, ours);
+                    rates[key][simpleIni.name] = MeasureLookups(simpleIni, f, qs, reps, theirs);
+                    Check(ours == theirs, "lookups on " + key + ": the answers of the store and SimpleIni differ");
+                    for (const auto& [name, r] : rates[key])
+                        std::printf("| %s | %s | %s | %.2fM | %.2fM | %.2fM |\n", f.path.filename().string().c_str(),
+                                    hot ? "1,000 sections" : "all sections", name.c_str(), r.sectionExists / 1e6,
+                                    r.identExists / 1e6, r.readString / 1e6);
+                }
+            }
+            for (const auto& [key, byPeer] : rates) {
+                const TRates& o = byPeer.at(store.name);
+                const TRates& t = byPeer.at(simpleIni.name);
+                const double worst = std::min({o.sectionExists / t.sectionExists, o.identExists / t.identExists,
+                                               o.readString / t.readString});
+                addTarget(worst >= 2.0, "lookups on " + key + ": at least " + Fmt("%.1f", worst) +
+                                            "x SimpleIni's rate in each kind (at least 2x)");
+            }
+            if (rates.count("small/hot") && rates.count("wide/hot")) {
+                const TRates& a = rates["small/hot"].at(store.name);
+                const TRates& b = rates["wide/hot"].at(store.name);
+                const double keep = std::min({b.sectionExists / a.sectionExists, b.identExists / a.identExists,
+                                              b.readString / a.readString});
+                addTarget(keep >= 0.7, "lookups are O(1): within 1,000 sections, the 50 MB file keeps at least " +
+                                           Fmt("%.0f", keep * 100) + "% of the 1 MB file's rate in each kind (at least 70%)");
+            }
         }
-        if (rates.count("small") && rates.count("wide")) {
-            const TRates& a = rates["small"].at(store.name);
-            const TRates& b = rates["wide"].at(store.name);
-            const double keep = std::min({b.sectionExists / a.sectionExists, b.identExists / a.identExists,
-                                          b.readString / a.readString});
-            target(keep >= 0.5, "lookups stay O(1) from 1 MB to 50 MB: the slowest kind keeps " +
-                                    Fmt("%.0f", keep * 100) + "% of its rate (a cache-miss allowance: at least 50%)");
+
+        // Writes.
+        if (wants("write")) {
+            std::printf("\n## WriteString into an empty store (one new ident per call, sections in turn)\n\n");
+            std::printf("| contender | 20,000 into 200 sections /s | 200,000 into 2,000 sections /s |\n|---|---:|---:|\n");
+            std::map<std::string, std::pair<double, double>> writes;
+            for (TPeer* p : {&store, &simpleIni}) {
+                const double small = MeasureWrites(*p, 200, 20000, opt.reps);
+                const double large = MeasureWrites(*p, 2000, 200000, opt.reps);
+                writes[p->name] = {small, large};
+                std::printf("| %s | %.2fM | %.2fM |\n", p->name.c_str(), small / 1e6, large / 1e6);
+            }
+            const auto [ws, wl] = writes[store.name];
+            addTarget(wl / ws >= 0.5, "WriteString is linear: 10x the calls keep " + Fmt("%.0f", wl / ws * 100) +
+                                          "% of the per-call rate (at least 50%)");
+            addTarget(wl / writes[simpleIni.name].second >= 2.0, "200,000 WriteString: " +
+                                                                     Fmt("%.1f", wl / writes[simpleIni.name].second) +
+                                                                     "x SimpleIni's rate (at least 2x)");
         }
-        const auto& [ws, wl] = writes[store.name];
-        target(wl / ws >= 0.5, "WriteString is linear: " + Fmt("%.0f", wl / ws * 100) +
-                                   "% of the per-call rate at 10x the calls (at least 50%)");
-        target(wl / writes[simpleIni.name].second >= 2.0,
-               "200,000 WriteString: " + Fmt("%.1f", wl / writes[simpleIni.name].second) + "x SimpleIni's rate (at least 2x)");
-        target(saveOurs / saveTheirs >= 5.0,
-               "SaveINI: " + Fmt("%.1f", saveOurs / saveTheirs) + "x SimpleIni's MB/s (at least 5x)");
+
+        // Saves.
+        if (wants("save")) {
+            const TCorpusFile* widest = nullptr;
+            for (const TCorpusFile& f : files)
+                if (!f.utf16 && (!widest || f.shape.name == "wide")) widest = &f;
+            std::printf("\n## Save of %s (to a file in %s; the store's save flushes to disk and renames)\n\n",
+                        widest->path.filename().string().c_str(), opt.corpus.string().c_str());
+            std::printf("| contender | MB/s |\n|---|---:|\n");
+            const double saveOurs = MeasureSave(store, *widest, opt.corpus / "save-store.ini", opt.reps, true);
+            const double saveTheirs = MeasureSave(simpleIni, *widest, opt.corpus / "save-simpleini.ini", opt.reps, false);
+            std::printf("| %s | %.0f |\n| %s | %.0f |\n", store.name.c_str(), saveOurs, simpleIni.name.c_str(), saveTheirs);
+            addTarget(saveOurs / saveTheirs >= 5.0,
+                      "SaveINI: " + Fmt("%.1f", saveOurs / saveTheirs) + "x SimpleIni's MB/s (at least 5x)");
+        }
+
+        std::printf("\n## Targets\n\n");
+        for (const std::string& t : targets) std::printf("%s\n", t.c_str());
+        (void)target;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dizevar_bench: %s\n", e.what());
         return 1;

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,15 +34,11 @@ TMark MarkOf(const unsigned char* p, size_t n) {
 
 bool IsUtf16(TMark mark) { return mark == TMark::Utf16LE || mark == TMark::Utf16BE; }
 
-TUnitBuffer Allocate(size_t units) {
-    void* p = std::malloc((units == 0 ? 1 : units) * sizeof(char16_t));
-    if (!p) throw std::bad_alloc();
-    return TUnitBuffer(static_cast<char16_t*>(p));
-}
+TUnitBlock Allocate(size_t units) { return TUnitBlock(units == 0 ? 1 : units); }
 
 // A buffer laid out for the decoding of `n` bytes with mark `mark`.
 struct TRawBuffer {
-    TUnitBuffer data;
+    TUnitBlock data;
     unsigned char* bytes = nullptr;  // where the file's n bytes go
     size_t n = 0;
 };
@@ -66,10 +61,7 @@ void Shrink(TDecodedText& text, size_t allocatedUnits) {
     const size_t want = text.begin + text.size;
     // Worth a call only when a good part of the buffer goes back.
     if (want == 0 || want + allocatedUnits / 8 >= allocatedUnits) return;
-    if (void* p = std::realloc(text.data.get(), want * sizeof(char16_t))) {
-        (void)text.data.release();
-        text.data.reset(static_cast<char16_t*>(p));
-    }
+    text.data.Shrink(want);
 }
 
 // Decodes the raw bytes where they lie.

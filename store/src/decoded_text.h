@@ -3,22 +3,17 @@
 // widened to UTF-16 from the front, so the two never need to coexist.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
-namespace dizevar::detail {
+#include "big_block.h"
 
-struct TFreeDeleter {
-    void operator()(void* p) const noexcept { std::free(p); }
-};
-using TUnitBuffer = std::unique_ptr<char16_t, TFreeDeleter>;
+namespace dizevar::detail {
 
 // The decoded text is data[begin, begin + size). It runs to the end of the
 // file: cutting it at its first NUL is left to the reader.
 struct TDecodedText {
-    TUnitBuffer data;
+    TUnitBlock data;
     size_t begin = 0;
     size_t size = 0;
 

@@ -48,7 +48,8 @@ void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) {
 
 void TZemDIZEvar::SaveINI(std::u16string_view DIZEvarPath) {
     const std::u16string& target = DIZEvarPath.empty() ? fFilePath : std::u16string(DIZEvarPath);
-    WriteFileAtomically(PathFromText(target), detail::IniTextBytes(*fSections));
+    const detail::TBytes bytes = detail::IniTextBytes(*fSections);
+    WriteFileAtomically(PathFromText(target), bytes.View());
 }
 
 }  // namespace dizevar

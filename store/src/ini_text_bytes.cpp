@@ -28,27 +28,27 @@ void ForEachPiece(const TSectionTable& sections, Put put) {
 
 }  // namespace
 
-std::string IniTextBytes(const TSectionTable& sections) {
+TBytes IniTextBytes(const TSectionTable& sections) {
     size_t units = 0;
     bool ascii = true;
     ForEachPiece(sections, [&](std::u16string_view t) {
         units += t.size();
         if (ascii) ascii = IsAscii(t);
     });
-    std::string out;
     if (ascii) {
-        out.resize(units);
+        TBytes out(units);
         char* o = out.data();
         ForEachPiece(sections, [&](std::u16string_view t) { o = NarrowAscii(t, o); });
+        out.SetSize(units);
         return out;
     }
-    out.resize(3 + 3 * units);  // no unit takes more than three bytes
+    TBytes out(3 + 3 * units);  // no unit takes more than three bytes
     std::memcpy(out.data(), "\xEF\xBB\xBF", 3);
     char* o = out.data() + 3;
     // Every name, ident and value stands between ASCII pieces, so no
     // surrogate pair is split between two pieces.
     ForEachPiece(sections, [&](std::u16string_view t) { o = WriteUtf8(t, o); });
-    out.resize(static_cast<size_t>(o - out.data()));
+    out.SetSize(static_cast<size_t>(o - out.data()));
     return out;
 }
 

@@ -1,7 +1,9 @@
 // The bytes of a save, built straight from the section table.
 #pragma once
 
-#include <string>
+#include <string_view>
+
+#include "big_block.h"
 
 namespace dizevar::detail {
 
@@ -10,6 +12,17 @@ class TSectionTable;
 // Each section as "[name]", one "ident=value" line per entry and an empty
 // line, every line ending in CR LF; encoded as EncodeText encodes: plain
 // ASCII when every code unit is below 0x80, else EF BB BF and UTF-8.
-std::string IniTextBytes(const TSectionTable& sections);
+class TBytes {
+public:
+    explicit TBytes(size_t capacity) : fBlock((capacity + 1) / 2 + 1) {}
+    char* data() const { return reinterpret_cast<char*>(fBlock.get()); }
+    void SetSize(size_t size) { fSize = size; }
+    std::string_view View() const { return {data(), fSize}; }
+
+private:
+    TUnitBlock fBlock;
+    size_t fSize = 0;
+};
+TBytes IniTextBytes(const TSectionTable& sections);
 
 }  // namespace dizevar::detail

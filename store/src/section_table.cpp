@@ -56,7 +56,8 @@ int32_t TSectionTable::FindIdent(int32_t s, std::u16string_view ident) const {
 }
 
 // Where `text` lies in the edit arena, or npos when it lies elsewhere.
-static size_t OffsetIn(const std::vector<char16_t>& arena, std::u16string_view text) {
+template <class Arena>
+static size_t OffsetIn(const Arena& arena, std::u16string_view text) {
     std::less<const char16_t*> before;
     const char16_t* b = arena.data();
     if (text.empty() || before(text.data(), b) || !before(text.data(), b + arena.size()))
@@ -239,9 +240,9 @@ void TSectionTable::MaybeCompact() {
 }
 
 void TSectionTable::Compact() {
-    std::vector<char16_t> edit;
+    decltype(fEdit) edit;
     edit.reserve(fEdit.size() - std::min(fEditGarbage, fEdit.size()));
-    std::vector<TEntryRec> entries;
+    decltype(fEntries) entries;
     entries.reserve(fEntries.size() - std::min(fEntryGarbage, fEntries.size()));
     std::unordered_map<uint64_t, size_t> longLengths;
     for (const auto& [at, len] : fLongLengths)

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "big_block.h"
 #include "decoded_text.h"
 #include "dizevar/zem_dizevar.h"
 #include "position_index.h"
@@ -151,9 +152,9 @@ private:
 
     TDecodedText fFile;
     const char16_t* fFileText = nullptr;
-    std::vector<char16_t> fEdit;
+    std::vector<char16_t, TBigAllocator<char16_t>> fEdit;
     size_t fEditGarbage = 0;      // units of fEdit no longer referred to
-    std::vector<TEntryRec> fEntries;
+    std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntryGarbage = 0;     // records of fEntries no section owns
     std::vector<TSectionRec> fSections;
     TPositionIndex fByName;
