@@ -54,5 +54,18 @@ run:
 	@$(MAKE) --no-print-directory build
 	$(BUILD)/app/DIZEvarDemo
 
+# Benchmark: the store against the floor, SimpleIni and inih on generated
+# files (in $(BENCH_BUILD)/corpus, not committed). Not part of make test.
+BENCH_BUILD ?= build-bench
+BENCH_REPS  ?= 5
+
+.PHONY: bench
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIZEVAR_BUILD_BENCH=ON \
+	  -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_CLI=OFF -DDIZEVAR_BUILD_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target dizevar_bench
+	$(BENCH_BUILD)/bench/dizevar_bench --reps $(BENCH_REPS) --corpus $(BENCH_BUILD)/corpus
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
