@@ -69,7 +69,7 @@ TEST_P(SizeLimit, StopsTheSaveAnywhereWithoutHarm) {
     ChildResult r = SaveUnderLimit(dir / "a/target.ini", c.limit);
     ASSERT_TRUE(r.ExitedWith(0)) << r.report;
     EXPECT_EQ(r.report, "EWriteError: Cannot write file \"" + (dir / "a/target.ini").string() + "\". File too large");
-    EXPECT_EQ(ReadBytes(real), kOld);
+    EXPECT_TRUE(ReadBytes(real) == kOld) << "the old file changed";
     EXPECT_EQ(Listing(dir / "a"), listA);
     EXPECT_EQ(Listing(dir / "b"), listB);
     EXPECT_EQ(fs::is_symlink(dir / "a/target.ini"), c.throughLink);
@@ -121,7 +121,7 @@ TEST(FullDisk, ARealFullFileSystemLeavesTheOldFileAndItsSpace) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot write file \"" + (mnt / "target.ini").string() + "\". No space left on device");
     }
-    EXPECT_EQ(ReadBytes(mnt / "target.ini"), "[old]\r\nkeep=this\r\n\r\n");
+    EXPECT_TRUE(ReadBytes(mnt / "target.ini") == "[old]\r\nkeep=this\r\n\r\n") << "the old file changed";
     EXPECT_EQ(Listing(mnt), std::vector<std::string>{"target.ini"});
     EXPECT_EQ(FreeBlocks(mnt), freeBefore);
 }
@@ -226,14 +226,14 @@ TEST_F(FailingFlush, LeavesTheOldFileOnTheDiskAndNoStrayFile) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot write file \"" + (mnt_ / "target.ini").string() + "\". No space left on device");
     }
-    EXPECT_EQ(ReadBytes(mnt_ / "target.ini"), old);
+    EXPECT_TRUE(ReadBytes(mnt_ / "target.ini") == old) << "the old file changed";
     EXPECT_EQ(Listing(mnt_), (std::vector<std::string>{"lost+found", "target.ini"}));
 
     // And on the disk itself, once mounted afresh.
     fs::remove(dir_ / "back/fill");
     Unmount();
     ASSERT_TRUE(Mount());
-    EXPECT_EQ(ReadBytes(mnt_ / "target.ini"), old);
+    EXPECT_TRUE(ReadBytes(mnt_ / "target.ini") == old) << "the old file changed";
     EXPECT_EQ(Listing(mnt_), (std::vector<std::string>{"lost+found", "target.ini"}));
 }
 
