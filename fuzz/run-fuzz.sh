@@ -22,7 +22,7 @@ for target in "${targets[@]}"; do
   [[ -d "$here/corpus/regression/$target" ]] && corpora+=("$here/corpus/regression/$target")
   echo "fuzzing $target for ${seconds}s (log: $log)"
   if ! "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
-       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "${corpora[@]}" >"$log" 2>&1; then
+       -print_final_stats=1 -dict="$here/ini.dict" -artifact_prefix="$build/artifacts/$target-" "${corpora[@]}" >"$log" 2>&1; then
     tail -n 80 "$log"
     echo "fuzz target $target failed; the input is in $build/artifacts/" >&2
     exit 1
