@@ -157,4 +157,28 @@ TEST(TargetChangedToALink, AnAbsoluteLinkSurvivesRepeatedSaves) {
     EXPECT_EQ(ReadBytes(dir / "real.ini"), kSaved);
 }
 
+// The file system became read-only after the load: root may write any file
+// whatever its mode bits, but not there. The create error, nothing written.
+TEST(TargetChangedToReadOnly, ARemountedFileSystemRaisesTheCreateError) {
+    ScratchDir dir;
+    const fs::path mnt = dir / "mnt";
+    TmpfsMount tmpfs(mnt, "size=1m");
+    if (!tmpfs.failure().empty()) GTEST_SKIP() << tmpfs.failure();
+    WriteBytes(mnt / "app.ini", kLoaded);
+    TZemDIZEvar store(nullptr);
+    store.LoadINI(U16(mnt / "app.ini"));
+    store.WriteString(u"s", u"k", u"new");
+    ASSERT_EQ(::mount("tmpfs", mnt.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
+    try {
+        store.SaveINI(u"");
+        ADD_FAILURE() << "the save went through";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + (mnt / "app.ini").string() + "\". Read-only file system");
+    }
+    EXPECT_EQ(ReadBytes(mnt / "app.ini"), kLoaded);
+    EXPECT_EQ(Listing(mnt), std::vector<std::string>{"app.ini"});
+    EXPECT_EQ(store.ReadString(u"s", u"k"), u"new");
+}
+
 }  // namespace
