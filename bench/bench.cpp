@@ -4,8 +4,8 @@
 // wrong answer fails the run instead of topping the table.
 //
 //   dizevar_bench [--corpus DIR] [--reps N] [--quick]
-//   dizevar_bench --peak CONTENDER FILE    (one load in a fresh process, for
-//                                           the peak memory; used by the run)
+//   dizevar_bench --load CONTENDER FILE    (one load in a fresh process; the
+//                                           run starts these itself)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,10 +74,17 @@ bool CanLoad(const TPeer& p, const TCorpusFile& f) {
     return true;
 }
 
-// The peak resident memory, in bytes, of a fresh process that loads `file`
-// with contender `peer` (an empty name: a process that loads nothing). The
-// child reports its own high-water mark, which starts anew at exec.
-std::optional<double> PeakRss(const std::string& self, const std::string& peer, const std::string& file) {
+// One load in a fresh process, so that no contender inherits the heap
+// another one left behind: `self --load CONTENDER FILE` prints the load's
+// seconds, its peak resident memory in kB (which starts anew at exec) and
+// what it found. An empty contender loads nothing.
+struct TChildLoad {
+    double seconds = 0;
+    double rssBytes = 0;
+    TContent content;
+};
+
+std::optional<TChildLoad> LoadInChild(const std::string& self, const std::string& peer, const std::string& file) {
     int fds[2];
     if (::pipe(fds) != 0) return std::nullopt;
     pid_t pid = ::fork();
@@ -86,7 +93,7 @@ std::optional<double> PeakRss(const std::string& self, const std::string& peer, 
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
-        ::execl(self.c_str(), self.c_str(), "--peak", peer.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        ::execl(self.c_str(), self.c_str(), "--load", peer.c_str(), file.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -96,67 +103,75 @@ std::optional<double> PeakRss(const std::string& self, const std::string& peer, 
     ::close(fds[0]);
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return std::atof(out.c_str()) * 1024.0;
+    TChildLoad r;
+    double kb = 0;
+    long long sections = 0, entries = 0;
+    unsigned long long checksum = 0;
+    if (std::sscanf(out.c_str(), "%lf %lf %lld %lld %llu", &r.seconds, &kb, &sections, &entries, &checksum) != 5)
+        return std::nullopt;
+    r.rssBytes = kb * 1024.0;
+    r.content = TContent{sections, entries, checksum};
+    return r;
 }
 
-// The child's side: one load, then its peak resident memory in kB.
-int PeakChild(const std::string& name, const std::string& file) {
-    bool found = name.empty();
-    std::vector<TPeer> peers = Peers();
-    for (TPeer& p : peers)
-        if (p.name == name) {
-            p.load(file);
-            found = true;
-        }
-    if (!found) return 2;
+// The child's side of LoadInChild.
+int LoadChild(const std::string& name, const std::string& file) {
+    double seconds = 0;
+    TContent content;
+    if (!name.empty()) {
+        std::vector<TPeer> peers = Peers();
+        auto p = std::find_if(peers.begin(), peers.end(), [&](const TPeer& q) { return q.name == name; });
+        if (p == peers.end()) return 2;
+        seconds = Seconds([&] { p->load(file); });
+        content = p->content();
+    }
+    double kb = 0;
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::printf("%s\n", line.substr(6).c_str());
-            return 0;
-        }
-    return 3;
+        if (line.rfind("VmHWM:", 0) == 0) kb = std::atof(line.c_str() + 6);
+    std::printf("%.9f %.0f %lld %lld %llu\n", seconds, kb, static_cast<long long>(content.sections),
+                static_cast<long long>(content.entries), static_cast<unsigned long long>(content.checksum));
+    return 0;
 }
 
-// Loads: every file, every contender that reads it, `reps` times, in turns.
+// Loads: every file, every contender that reads it, `reps` times in turns,
+// each load in a fresh process.
 struct TLoadRow {
     std::string file, peer;
     double mb = 0, seconds = 0, floorSeconds = 0;
     std::optional<double> rss;
-    bool checked = false;
 };
 
 std::vector<TLoadRow> MeasureLoads(const std::vector<TCorpusFile>& files, std::vector<TPeer>& peers,
                                    const TOptions& opt, const std::string& self) {
     std::vector<TLoadRow> rows;
     for (const TCorpusFile& f : files) {
-        std::vector<std::vector<double>> times(peers.size());
+        std::vector<std::vector<double>> times(peers.size()), rss(peers.size());
         for (int rep = 0; rep < opt.reps; ++rep) {
             for (size_t k = 0; k < peers.size(); ++k) {
-                TPeer& p = peers[k];
+                const TPeer& p = peers[k];
                 if (!CanLoad(p, f)) continue;
-                p.clear();
-                times[k].push_back(Seconds([&] { p.load(f.path.string()); }));
-                if (rep == 0) {
-                    const TContent c = p.content();
-                    const std::string what = p.name + " on " + f.path.filename().string();
-                    if (k == 0)
-                        Check(c.entries == f.lines, what + ": lines " + std::to_string(c.entries));
-                    else
-                        Check(c == f.content, what + ": " + std::to_string(c.sections) + " sections, " +
-                                                  std::to_string(c.entries) + " entries, checksum " +
-                                                  std::to_string(c.checksum));
-                }
-                p.clear();
+                const std::string what = p.name + " on " + f.path.filename().string();
+                const std::optional<TChildLoad> r = LoadInChild(self, p.name, f.path.string());
+                Check(r.has_value(), what + ": the load failed");
+                if (!r) continue;
+                times[k].push_back(r->seconds);
+                rss[k].push_back(r->rssBytes);
+                const TContent& c = r->content;
+                if (k == 0)
+                    Check(c.entries == f.lines, what + ": lines " + std::to_string(c.entries));
+                else
+                    Check(c == f.content, what + ": " + std::to_string(c.sections) + " sections, " +
+                                              std::to_string(c.entries) + " entries, checksum " +
+                                              std::to_string(c.checksum));
             }
         }
+        if (times[0].empty()) continue;
         const double floor = Median(times[0]);
         for (size_t k = 0; k < peers.size(); ++k) {
             if (times[k].empty()) continue;
-            TLoadRow r{f.path.filename().string(), peers[k].name, static_cast<double>(f.bytes) / kMB,
-                       Median(times[k]), floor, std::nullopt, true};
-            r.rss = PeakRss(self, peers[k].name, f.path.string());
-            rows.push_back(r);
+            rows.push_back(TLoadRow{f.path.filename().string(), peers[k].name, static_cast<double>(f.bytes) / kMB,
+                                    Median(times[k]), floor, Median(rss[k])});
         }
     }
     return rows;
@@ -276,7 +291,7 @@ int main(int argc, char** argv) {
     TOptions opt;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--peak" && i + 2 < argc) return PeakChild(argv[i + 1], argv[i + 2]);
+        if (a == "--load" && i + 2 < argc) return LoadChild(argv[i + 1], argv[i + 2]);
         if (a == "--corpus" && i + 1 < argc) opt.corpus = argv[++i];
         else if (a == "--reps" && i + 1 < argc) opt.reps = std::max(1, std::atoi(argv[++i]));
         else if (a == "--quick") opt.quick = true;
@@ -308,7 +323,7 @@ int main(int argc, char** argv) {
         std::vector<TLoadRow> loads;
         std::map<std::string, std::map<std::string, const TLoadRow*>> byFile;
         if (wants("load")) {
-            const std::optional<double> baseline = PeakRss(self, "", "");
+            const std::optional<TChildLoad> baseline = LoadInChild(self, "", "");
             loads = MeasureLoads(files, peers, opt, self);
             std::printf("## Load\n\n| file | MB | loader | median ms | MB/s | x floor | peak RSS MB | RSS x file |\n");
             std::printf("|---|---:|---|---:|---:|---:|---:|---:|\n");
@@ -319,7 +334,9 @@ int main(int argc, char** argv) {
                             r.rss ? Fmt("%.1f", *r.rss / kMB).c_str() : "n/a",
                             r.rss ? Fmt("%.2f", *r.rss / kMB / r.mb).c_str() : "n/a");
             }
-            if (baseline) std::printf("\n(peak RSS of a process that loads nothing: %.1f MB)\n", *baseline / kMB);
+            if (baseline)
+                std::printf("\n(Each load runs in a fresh process; peak RSS is that process's high-water mark, "
+                            "%.1f MB for one that loads nothing.)\n", baseline->rssBytes / kMB);
             auto load = [&](const std::string& file, const std::string& peer) -> const TLoadRow* {
                 auto f = byFile.find(file);
                 if (f == byFile.end()) return nullptr;

@@ -22,7 +22,11 @@ void TSectionTable::AddLoadedSection(const char16_t* begin, const char16_t* end)
     r.nameLen = static_cast<size_t>(end - begin);
     r.first = fEntries.size();
     fSections.push_back(std::move(r));
-    Link(Count() - 1);
+    // The newest section is the last of its name: one exchange links it.
+    const int32_t s = Count() - 1;
+    const std::u16string_view name(begin, static_cast<size_t>(end - begin));
+    fSections.back().prevSame =
+        fByName.Exchange(HashText(name), s, [&](int32_t k) { return Name(k) == name; });
 }
 
 int32_t TSectionTable::Find(std::u16string_view name) const {
