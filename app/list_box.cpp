@@ -4,14 +4,42 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include "dizevar/text_reader.h"
 #include "text_conversion.h"
 
-TListBox::TListBox(QWidget* parent) : QListWidget(parent)
+// Draws items as the style does, at one fixed height.
+class TListBox::TFixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int height = 0;  // 0: the style's own
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (height > 0)
+            size.setHeight(height);
+        return size;
+    }
+};
+
+TListBox::TListBox(QWidget* parent) : QListWidget(parent), fDelegate(new TFixedHeightDelegate(this))
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setItemDelegate(fDelegate);
+}
+
+int TListBox::itemHeight() const
+{
+    return fDelegate->height;
+}
+
+void TListBox::setItemHeight(int height)
+{
+    fDelegate->height = height;
+    scheduleDelayedItemsLayout();
 }
 
 // FillFromText: the items go in with one call, so that the view lays them

@@ -8,8 +8,13 @@
 
 class TListBox : public QListWidget {
     Q_OBJECT
+    // The height of every item in pixels, whatever the font.
+    Q_PROPERTY(int itemHeight READ itemHeight WRITE setItemHeight)
 public:
     explicit TListBox(QWidget* parent = nullptr);
+
+    int itemHeight() const;
+    void setItemHeight(int height);
 
     // Replaces all items with the lines of `text` (split at CR LF, CR or
     // LF; a break at the very end opens no further item, the empty text
@@ -30,5 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    class TFixedHeightDelegate;
+    TFixedHeightDelegate* fDelegate;
     bool fPressedOnItem = false;
 };

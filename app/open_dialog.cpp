@@ -1,5 +1,7 @@
 #include "open_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileInfo>
 
 // A name that does not exist may be typed and confirmed: opening it is the
@@ -20,7 +22,14 @@ bool TOpenDialog::Execute()
         setDirectory(QFileInfo(fFileName).absolutePath());
         selectFile(fFileName);
     }
-    if (exec() != QDialog::Accepted)
+    const int answer = exec();
+    // A file name typed and confirmed with Enter while the name completion
+    // showed its list leaves that list on the screen, where it would swallow
+    // the user's next click.
+    for (QCompleter* completer : findChildren<QCompleter*>())
+        if (completer->popup())
+            completer->popup()->hide();
+    if (answer != QDialog::Accepted)
         return false;
     const QStringList chosen = selectedFiles();
     if (chosen.isEmpty())

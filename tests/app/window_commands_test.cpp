@@ -114,7 +114,8 @@ void TWindowCommandsTest::Load(const QString& path)
 void TWindowCommandsTest::ClickItem(QListWidget* list, int row)
 {
     const QRect place = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    const QPoint at = list->viewport()->mapTo(fForm.get(), place.center());
+    QTest::mouseClick(fForm->windowHandle(), Qt::LeftButton, {}, at);
 }
 
 void TWindowCommandsTest::LoadShowsTheTextAndListsTheSections()

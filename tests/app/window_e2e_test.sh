@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real demo program as a user would, in a virtual X display with
-# a small window manager: finds its window, takes screenshots, closes it with
-# Alt+F4 and checks that the program ends with exit code 0.
+# a small window manager: finds its window, loads an INI file through the
+# open-file dialog, selects a section and an ident, checks a section's
+# existence and sees the field turn green and back, reads the value in a
+# message box and closes it with Enter, closes the window with Alt+F4 and
+# checks that the program ends with exit code 0. Screenshots of each step.
 #
 # usage: window_e2e_test.sh PROGRAM ARTIFACT_DIR
 # Screenshots go to ARTIFACT_DIR (emptied first). The whole run is bounded.
@@ -77,6 +80,68 @@ say "client area at $X,$Y"
 donate=$(pixel 01-start $((X + 503 + 15)) $((Y + 432 + 15)))
 [[ "$donate" == "255,181,46" ]] || fail "no donate picture at its place: $donate"
 
+# click X Y: a left click at a point of the window's client area
+click() {
+  xdotool mousemove --window "$win" "$1" "$2" click 1
+  sleep 0.3
+}
+
+fixture=$artifacts/fixture.ini
+printf '[alpha]\r\nname=one\r\n[beta]\r\ncolour=green\r\nsize=3\r\n' >"$fixture"
+
+click $((503 + 261)) $((8 + 12))                       # "Load INI file"
+dialog=$(wait_window '^Open$') || { shot 02-no-dialog; fail "the open-file dialog did not appear"; }
+say "dialog $dialog"
+sleep 0.5
+xdotool type --delay 10 "$fixture"
+sleep 0.3
+shot 02-dialog
+xdotool key Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && { shot 03-dialog-stuck; fail "the dialog did not close"; }
+xdotool windowactivate --sync "$win" 2>>"$log" || true
+sleep 0.5
+shot 03-loaded
+
+# List items are 13 pixels high below the list's frame.
+click $((503 + 40)) $((48 + 2 + 13 + 6))              # section "beta"
+click $((630 + 40)) $((48 + 2 + 6))                   # its ident "colour"
+shot 04-selected
+# Both clicks reached their lists: the chosen rows are highlighted, right of their text.
+for at in "$((503 + 100)) $((48 + 2 + 13 + 6))" "$((630 + 85)) $((48 + 2 + 6))"; do
+  read -r px py <<<"$at"
+  row=$(pixel 04-selected $((X + px)) $((Y + py)))
+  [[ "$row" != "255,255,255" ]] || fail "no highlighted item at $px,$py of the window"
+done
+
+click $((903 + 59)) $((129 + 11))                     # "Section Exists?"
+shot 05-checked
+inside=$(pixel 05-checked $((X + 736 + 280)) $((Y + 48 + 10)))      # SectionWr, right of its text
+normal=$(pixel 05-checked $((X + 736 + 280)) $((Y + 102 + 10)))      # ValueWr, untouched
+say "SectionWr after the check: $inside (ValueWr: $normal)"
+[[ "$inside" == "0,128,0" ]] || fail "SectionWr is $inside, not green 0,128,0"
+sleep 2.2
+shot 06-reset
+inside=$(pixel 06-reset $((X + 736 + 280)) $((Y + 48 + 10)))
+say "SectionWr 2.2 s later: $inside"
+[[ "$inside" == "$normal" ]] || fail "SectionWr is $inside, not its normal colour $normal"
+
+click $((736 + 80)) $((158 + 11))                     # "Read String"
+box=$(wait_window '^Dizevardemo$') || { shot 07-no-box; fail "the message box did not appear"; }
+say "message box $box"
+sleep 0.5
+shot 07-read-string
+xdotool key Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Dizevardemo$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Dizevardemo$' >/dev/null 2>&1 && fail "Enter did not close the message box"
+
+xdotool windowactivate --sync "$win" 2>>"$log" || true
 xdotool key --clearmodifiers alt+F4
 status=0
 for _ in $(seq 100); do

@@ -152,6 +152,14 @@ void TWindowStartTest::ControlsSitWhereTheLayoutPutsThem()
         QVERIFY(row.control->isVisible());
     }
 
+    // Each control is what a click on its middle reaches.
+    for (const auto& row : table) {
+        QWidget* hit = form.childAt(row.place.center());
+        QVERIFY2(hit == row.control || row.control->isAncestorOf(hit),
+                 qPrintable(row.control->objectName() + QStringLiteral(" is covered by ") +
+                            (hit ? hit->objectName() + QLatin1Char(' ') + QLatin1String(hit->metaObject()->className()) : QStringLiteral("nothing"))));
+    }
+
     // A list item is 13 pixels high.
     form.SectionList->addItem(QStringLiteral("a"));
     QCOMPARE(form.SectionList->visualItemRect(form.SectionList->item(0)).height(), 13);
