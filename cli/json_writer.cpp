@@ -1,54 +1,107 @@
 #include "json_writer.h"
 
-#include "dizevar/utf.h"
+#include <algorithm>
 
 namespace dizevar::cli {
 
 namespace {
 
+// Code units taken at a time, so that the room asked of the output stays
+// small however long a text is.
+constexpr size_t kChunk = 1 << 16;
+// The most bytes one code unit can become: \uXXXX.
+constexpr size_t kMaxBytesPerUnit = 6;
+
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void AppendEscape(std::string& out, char16_t c) {
+char* PutEscape(char* p, char16_t c) {
     static const char kHex[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+    *p++ = '\\';
+    *p++ = 'u';
+    for (int shift = 12; shift >= 0; shift -= 4) *p++ = kHex[(c >> shift) & 0xF];
+    return p;
+}
+
+// Puts the code units from `s` to `end` at `p`, escaped and in UTF-8.
+char* PutJsonText(char* p, const char16_t* s, const char16_t* end) {
+    while (s != end) {
+        const char16_t c = *s++;
+        if (c < 0x80) {
+            if (c >= 0x20 && c != 0x7F && c != u'"' && c != u'\\') {
+                *p++ = static_cast<char>(c);
+            } else if (c == u'"' || c == u'\\') {
+                *p++ = '\\';
+                *p++ = static_cast<char>(c);
+            } else {
+                p = PutEscape(p, c);
+            }
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (IsHighSurrogate(c) && s != end && IsLowSurrogate(*s)) {
+            const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*s++) - 0xDC00);
+            *p++ = static_cast<char>(0xF0 | (cp >> 18));
+            *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            p = PutEscape(p, c);  // lone: UTF-8 cannot carry it
+        } else {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return p;
 }
 
 }  // namespace
 
-// Runs of characters that need no escape go to AppendUtf8 in one piece.
-void AppendJsonString(std::string& out, std::u16string_view text) {
-    out += '"';
-    size_t plainFrom = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0x20 && c != u'"' && c != u'\\' && c != 0x7F && !IsHighSurrogate(c) &&
-            !IsLowSurrogate(c))
-            continue;
-        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            ++i;  // a pair is one character, written as UTF-8
-            continue;
-        }
-        AppendUtf8(out, text.substr(plainFrom, i - plainFrom));
-        if (c == u'"' || c == u'\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else {
-            AppendEscape(out, c);
-        }
-        plainFrom = i + 1;
-    }
-    AppendUtf8(out, text.substr(plainFrom));
-    out += '"';
+// A chunk never ends between the two halves of a surrogate pair.
+void WriteJsonString(TOutput& out, std::u16string_view text) {
+    const char16_t* s = text.data();
+    const char16_t* const end = s + text.size();
+    char* p = out.Room(1);
+    *p++ = '"';
+    out.Commit(p);
+    do {
+        const char16_t* stop = s + std::min<size_t>(static_cast<size_t>(end - s), kChunk);
+        if (stop != end && IsHighSurrogate(stop[-1])) --stop;
+        p = out.Room(kMaxBytesPerUnit * static_cast<size_t>(stop - s) + 1);
+        p = PutJsonText(p, s, stop);
+        s = stop;
+        if (s == end) *p++ = '"';
+        out.Commit(p);
+    } while (s != end);
 }
 
-void AppendJsonEntry(std::string& out, const TIdentPair& entry) {
-    out += '[';
-    AppendJsonString(out, entry[0]);
-    out += ", ";
-    AppendJsonString(out, entry[1]);
-    out += ']';
+// An entry of ordinary size goes out in one piece; most entries are small,
+// and this is where dump spends its time.
+void WriteJsonEntry(TOutput& out, const TIdentPair& entry) {
+    const std::u16string& ident = entry[0];
+    const std::u16string& value = entry[1];
+    const size_t units = ident.size() + value.size();
+    if (units > kChunk) {
+        out.Append("[");
+        WriteJsonString(out, ident);
+        out.Append(", ");
+        WriteJsonString(out, value);
+        out.Append("]");
+        return;
+    }
+    char* p = out.Room(kMaxBytesPerUnit * units + 8);
+    *p++ = '[';
+    *p++ = '"';
+    p = PutJsonText(p, ident.data(), ident.data() + ident.size());
+    *p++ = '"';
+    *p++ = ',';
+    *p++ = ' ';
+    *p++ = '"';
+    p = PutJsonText(p, value.data(), value.data() + value.size());
+    *p++ = '"';
+    *p++ = ']';
+    out.Commit(p);
 }
 
 }  // namespace dizevar::cli

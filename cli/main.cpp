@@ -24,8 +24,8 @@ int RunCommand(const TCommandLine& line, TOutput& out) {
         case TCommand::Get: return RunGet(line.args, out);
         case TCommand::Exists: return RunExists(line.args, out);
         case TCommand::Set: return RunSet(line.args, out);
-        case TCommand::Help: out.Buffer() += HelpText(); return kExitOk;
-        case TCommand::Version: out.Buffer() += VersionText(); return kExitOk;
+        case TCommand::Help: out.Append(HelpText()); return kExitOk;
+        case TCommand::Version: out.Append(VersionText()); return kExitOk;
     }
     return kExitError;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "cli_error.h"
@@ -14,18 +15,35 @@ constexpr size_t kBlockSize = size_t{1} << 20;
 
 }  // namespace
 
-TOutput::TOutput(int fd) : fFd(fd) {
-    fBuffer.reserve(kBlockSize + kBlockSize / 4);
+TOutput::TOutput(int fd)
+    : fFd(fd), fBuffer(std::make_unique_for_overwrite<char[]>(kBlockSize)), fCapacity(kBlockSize) {}
+
+void TOutput::Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const size_t part = std::min(bytes.size(), kBlockSize);
+        char* p = Room(part);
+        std::memcpy(p, bytes.data(), part);
+        Commit(p + part);
+        bytes.remove_prefix(part);
+    }
 }
 
-void TOutput::FlushIfFull() {
-    if (fBuffer.size() >= kBlockSize) Flush();
+// The buffer grows only for a single request larger than itself.
+char* TOutput::Room(size_t size) {
+    if (fCapacity - fUsed < size) {
+        Flush();
+        if (fCapacity < size) {
+            fBuffer = std::make_unique_for_overwrite<char[]>(size);
+            fCapacity = size;
+        }
+    }
+    return fBuffer.get() + fUsed;
 }
 
 // write() may take less than it is given; go on until all is out.
 void TOutput::Flush() {
-    const char* p = fBuffer.data();
-    size_t left = fBuffer.size();
+    const char* p = fBuffer.get();
+    size_t left = fUsed;
     while (left > 0) {
         ssize_t done = ::write(fFd, p, left);
         if (done < 0) {
@@ -35,7 +53,7 @@ void TOutput::Flush() {
         p += done;
         left -= static_cast<size_t>(done);
     }
-    fBuffer.clear();
+    fUsed = 0;
 }
 
 }  // namespace dizevar::cli

@@ -1,4 +1,5 @@
 // The commands that read a file and print what the store answers.
+#include <algorithm>
 #include <string>
 
 #include "cli_error.h"
@@ -11,22 +12,22 @@ namespace dizevar::cli {
 
 namespace {
 
-// Appends a list joined by CR, as the store gives it, with one LF after each
+// Writes a list joined by CR, as the store gives it, with one LF after each
 // of its `count` items. No name or ident that a load makes holds a line
 // break, so each CR is exactly one separator. A list of one empty item still
 // prints its line; `count` tells it from an empty list.
-void AppendLines(std::string& out, std::u16string_view joined, int32_t count) {
+void WriteLines(TOutput& out, std::u16string_view joined, int32_t count) {
     if (count == 0) return;
-    const size_t from = out.size();
-    AppendUtf8(out, joined);
-    for (size_t i = from; i < out.size(); ++i)
-        if (out[i] == '\r') out[i] = '\n';
-    out += '\n';
+    std::string text = Utf16ToUtf8(joined);
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    text += '\n';
+    out.Append(text);
 }
 
-void AppendLine(std::string& out, std::u16string_view text) {
-    AppendUtf8(out, text);
-    out += '\n';
+void WriteLine(TOutput& out, std::u16string_view text) {
+    std::string line = Utf16ToUtf8(text);
+    line += '\n';
+    out.Append(line);
 }
 
 }  // namespace
@@ -38,36 +39,33 @@ void AppendLine(std::string& out, std::u16string_view text) {
 int RunDump(const std::vector<std::u16string>& args, TOutput& out) {
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
-    std::string& buf = out.Buffer();
-    buf += '[';
+    out.Append("[");
     for (int32_t i = 0; i < store.SectionCount(); ++i) {
         const TSection section = store.Section(i);
-        buf += i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ";
-        AppendJsonString(buf, section.name);
-        buf += ", \"idents\": [";
+        out.Append(i == 0 ? "\n  {\"name\": " : ",\n  {\"name\": ");
+        WriteJsonString(out, section.name);
+        out.Append(", \"idents\": [");
         for (size_t j = 0; j < section.idents.size(); ++j) {
-            if (j != 0) buf += ", ";
-            AppendJsonEntry(buf, section.idents[j]);
-            out.FlushIfFull();
+            if (j != 0) out.Append(", ");
+            WriteJsonEntry(out, section.idents[j]);
         }
-        buf += "]}";
-        out.FlushIfFull();
+        out.Append("]}");
     }
-    buf += store.SectionCount() == 0 ? "]\n" : "\n]\n";
+    out.Append(store.SectionCount() == 0 ? "]\n" : "\n]\n");
     return kExitOk;
 }
 
 int RunSections(const std::vector<std::u16string>& args, TOutput& out) {
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
-    AppendLines(out.Buffer(), store.SectionsToString(), store.SectionCount());
+    WriteLines(out, store.SectionsToString(), store.SectionCount());
     return kExitOk;
 }
 
 int RunIdents(const std::vector<std::u16string>& args, TOutput& out) {
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
-    AppendLines(out.Buffer(), store.IdentsToString(args[1]), store.IdentCount(args[1]));
+    WriteLines(out, store.IdentsToString(args[1]), store.IdentCount(args[1]));
     return kExitOk;
 }
 
@@ -77,7 +75,7 @@ int RunGet(const std::vector<std::u16string>& args, TOutput& out) {
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
     if (store.IdentExists(args[1], args[2]) < 0) return kExitNotFound;
-    AppendLine(out.Buffer(), store.ReadString(args[1], args[2]));
+    WriteLine(out, store.ReadString(args[1], args[2]));
     return kExitOk;
 }
 
@@ -86,7 +84,7 @@ int RunExists(const std::vector<std::u16string>& args, TOutput& out) {
     store.LoadINI(args[0]);
     const int32_t position =
         args.size() > 2 ? store.IdentExists(args[1], args[2]) : store.SectionExists(args[1]);
-    out.Buffer() += std::to_string(position) + '\n';
+    out.Append(std::to_string(position) + '\n');
     return position < 0 ? kExitNotFound : kExitOk;
 }
 

@@ -76,6 +76,23 @@ TEST_F(DumpJson, ParsesWithPythonsJsonModule) {
 #endif
 }
 
+// Texts longer than the tool takes at a time: a surrogate pair or a lone
+// surrogate where one piece ends and the next begins.
+TEST(DumpJsonLongTexts, KeepPairsWholeAcrossPieces) {
+    ScratchDir dir;
+    const std::u16string pairAcross = std::u16string(65535, u'a') + u"\U0001F600" + std::u16string(70000, u'b') + u'\xD800';
+    const std::u16string loneAcross = std::u16string(65535, u'c') + u'\xD800' + u'x';
+    WriteBytes(dir / "long.ini",
+               Utf16LeFile(u"[" + pairAcross + u"]\r\n" + u"k=" + pairAcross + u"\r\n" + loneAcross + u"=" + loneAcross + u"\r\n"));
+    const std::string pairJson = '"' + std::string(65535, 'a') + "\xF0\x9F\x98\x80" + std::string(70000, 'b') + "\\ud800\"";
+    const std::string loneJson = '"' + std::string(65535, 'c') + "\\ud800x\"";
+    ToolRun run = RunTool({"dump", "long.ini"}, dir.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out == "[\n  {\"name\": " + pairJson + ", \"idents\": [[\"k\", " + pairJson + "], [" + loneJson +
+                               ", " + loneJson + "]]}\n]\n")
+        << "dump differs";
+}
+
 // UTF-8 cannot carry a lone surrogate: plain output shows U+FFFD for it.
 TEST_F(DumpJson, PlainOutputShowsALoneSurrogateAsReplacementCharacter) {
     const struct {
