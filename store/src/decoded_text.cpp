@@ -146,8 +146,17 @@ bool ReadRest(int fd, std::string& out) {
     return true;
 }
 
+TRawText ToRaw(TRawBuffer buffer, TMark mark) {
+    TRawText raw;
+    raw.data = std::move(buffer.data);
+    raw.bytes = buffer.bytes;
+    raw.size = buffer.n;
+    raw.mark = static_cast<int>(mark);
+    return raw;
+}
+
 // Reads the file behind `fd`; returns 0 or the errno of the failure.
-int ReadAndDecode(int fd, TDecodedText& text) {
+int ReadRaw(int fd, TRawText& raw) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -158,58 +167,70 @@ int ReadAndDecode(int fd, TDecodedText& text) {
         if (h < 0) return errno;
         const size_t headLen = static_cast<size_t>(h);
         const TMark mark = MarkOf(head, headLen);
-        TRawBuffer raw = Layout(mark, size);
-        std::memcpy(raw.bytes, head, headLen);
-        ptrdiff_t r = ReadFull(fd, raw.bytes + headLen, size - headLen);
+        TRawBuffer buffer = Layout(mark, size);
+        std::memcpy(buffer.bytes, head, headLen);
+        ptrdiff_t r = ReadFull(fd, buffer.bytes + headLen, size - headLen);
         if (r < 0) return errno;
         const size_t got = headLen + static_cast<size_t>(r);
         unsigned char probe;
         ptrdiff_t more = got == size ? ReadFull(fd, &probe, 1) : 0;
         if (more < 0) return errno;
         if (more == 0) {
-            raw.n = got;  // a file that shrank meanwhile ends where its bytes end
-            text = DecodeInPlace(std::move(raw), mark);
+            buffer.n = got;  // a file that shrank meanwhile ends where its bytes end
+            raw = ToRaw(std::move(buffer), mark);
             return 0;
         }
         // The file grew while it was read: take the rest the slow way.
-        std::string all(reinterpret_cast<char*>(raw.bytes), got);
+        std::string all(reinterpret_cast<char*>(buffer.bytes), got);
         all.push_back(static_cast<char>(probe));
         if (!ReadRest(fd, all)) return errno;
-        text = DecodeBytes(all);
+        raw = RawBytes(all);
         return 0;
     }
     // A pipe, a device or a file that tells no size: read to its end.
     std::string all;
     if (!ReadRest(fd, all)) return errno;
-    text = DecodeBytes(all);
+    raw = RawBytes(all);
     return 0;
 }
 
 }  // namespace
 
-TDecodedText DecodeBytes(std::string_view bytes) {
+TRawText RawBytes(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const TMark mark = MarkOf(p, bytes.size());
-    TRawBuffer raw = Layout(mark, bytes.size());
-    if (!bytes.empty()) std::memcpy(raw.bytes, p, bytes.size());
-    return DecodeInPlace(std::move(raw), mark);
+    TRawBuffer buffer = Layout(mark, bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer.bytes, p, bytes.size());
+    return ToRaw(std::move(buffer), mark);
 }
 
-TDecodedText ReadDecodedFile(const std::filesystem::path& path) {
+TDecodedText Decode(TRawText raw) {
+    TRawBuffer buffer;
+    buffer.data = std::move(raw.data);
+    buffer.bytes = raw.bytes;
+    buffer.n = raw.size;
+    return DecodeInPlace(std::move(buffer), static_cast<TMark>(raw.mark));
+}
+
+TDecodedText DecodeBytes(std::string_view bytes) { return Decode(RawBytes(bytes)); }
+
+TRawText ReadRawFile(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw EFOpenError(FileErrorMessage("open", path, errno));
-    TDecodedText text;
+    TRawText raw;
     int err;
     try {
-        err = ReadAndDecode(fd, text);
+        err = ReadRaw(fd, raw);
     } catch (...) {
         ::close(fd);
         throw;
     }
     ::close(fd);
     if (err != 0) throw EFOpenError(FileErrorMessage("open", path, err));
-    return text;
+    return raw;
 }
+
+TDecodedText ReadDecodedFile(const std::filesystem::path& path) { return Decode(ReadRawFile(path)); }
 
 std::u16string_view BeforeNul(std::u16string_view text) {
     const size_t nul = text.find(u'\0');

@@ -20,11 +20,33 @@ struct TDecodedText {
     std::u16string_view View() const { return {data.get() + begin, size}; }
 };
 
-// Reads the whole file at `path` and decodes it by its byte-order mark.
-// Throws EFOpenError when the file cannot be opened or read.
+// A file's bytes, read into the buffer they will be decoded in.
+struct TRawText {
+    TUnitBlock data;
+    unsigned char* bytes = nullptr;
+    size_t size = 0;
+    int mark = 0;  // which byte-order mark the bytes begin with; 0: none
+
+    // The bytes of a file without a byte-order mark; empty for one with a mark.
+    std::string_view UnmarkedBytes() const {
+        return mark == 0 ? std::string_view(reinterpret_cast<const char*>(bytes), size) : std::string_view();
+    }
+};
+
+// Reads the whole file at `path`. Throws EFOpenError when the file cannot
+// be opened or read.
+TRawText ReadRawFile(const std::filesystem::path& path);
+// A copy of `bytes`, laid out as ReadRawFile lays out a file's bytes.
+TRawText RawBytes(std::string_view bytes);
+// Decodes the bytes by their byte-order mark, where they lie. For an
+// unmarked text whose first n bytes are ASCII, code unit i is byte i for
+// every i below n.
+TDecodedText Decode(TRawText raw);
+
+// Decode(ReadRawFile(path)).
 TDecodedText ReadDecodedFile(const std::filesystem::path& path);
 
-// Decodes `bytes` as ReadDecodedFile decodes a file's bytes.
+// Decode(RawBytes(bytes)).
 TDecodedText DecodeBytes(std::string_view bytes);
 
 // The part of `text` before its first NUL.

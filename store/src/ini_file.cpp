@@ -19,29 +19,43 @@ namespace dizevar {
 
 namespace {
 
-bool IsSection(const char16_t* begin, const char16_t* end) {
-    return end - begin >= 2 && *begin == u'[' && end[-1] == u']';
+// Adds the lines of `text` (code units, or the bytes of an unmarked file)
+// to `sections`, with positions counted from `base` units before the text;
+// what ScanIniLines reports.
+template <class Unit>
+detail::TScan AddLines(std::basic_string_view<Unit> text, size_t base, detail::TSectionTable& sections) {
+    bool inSection = false;
+    return detail::ScanIniLines(text, [&](size_t b, size_t e, size_t eq) {
+        // A header: "[" first, "]" last, at least two characters.
+        if (e - b >= 2 && text[b] == Unit('[') && text[e - 1] == Unit(']')) {
+            sections.AddLoadedSection(base + b + 1, base + e - 1);
+            inSection = true;
+        } else if (b != e && inSection) {
+            sections.AddLoadedEntry(base + b, base + e, eq == std::basic_string_view<Unit>::npos ? eq : base + eq);
+        }
+    });
 }
 
 }  // namespace
 
 // The sections refer to the decoded text where it lies; nothing is copied
-// line by line. The store changes only once the whole file has been read.
+// line by line. An unmarked file whose lines are ASCII is split before it is
+// decoded, over its bytes. The store changes only once the whole file has
+// been read.
 void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) {
     if (DIZEvarPath.empty()) return;
-    detail::TDecodedText text = detail::ReadDecodedFile(PathFromText(DIZEvarPath));
-    const std::u16string_view view = text.View();
-    detail::TSectionTable sections(std::move(text));
-    bool inSection = false;
-    const bool anyLine = detail::ScanIniLines(view, [&](const char16_t* b, const char16_t* e, const char16_t* eq) {
-        if (IsSection(b, e)) {
-            sections.AddLoadedSection(b + 1, e - 1);
-            inSection = true;
-        } else if (b != e && inSection) {
-            sections.AddLoadedEntry(b, e, eq);
-        }
-    });
-    if (!anyLine) return;  // no lines: the store stays as it was
+    detail::TRawText raw = detail::ReadRawFile(PathFromText(DIZEvarPath));
+    detail::TSectionTable sections;
+    detail::TScan scan = detail::TScan::NotAscii;
+    if (!raw.UnmarkedBytes().empty()) scan = AddLines(raw.UnmarkedBytes(), 0, sections);
+    detail::TDecodedText text = detail::Decode(std::move(raw));
+    if (scan == detail::TScan::NotAscii) {
+        sections.Clear();
+        // Positions count from the buffer's start, where the text may not begin.
+        scan = AddLines(text.View(), text.begin, sections);
+    }
+    if (scan == detail::TScan::NoLines) return;  // no lines: the store stays as it was
+    sections.FinishLoad(std::move(text));
     *fSections = std::move(sections);
     fFilePath.assign(DIZEvarPath);
 }

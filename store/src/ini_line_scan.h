@@ -1,5 +1,8 @@
 // The line scan of a load: splits a text into lines and finds the first
-// "=" of each line in the same pass.
+// "=" of each line in the same pass. It runs over UTF-16 code units, or over
+// the bytes of an unmarked file before they are decoded: where those bytes
+// are ASCII, byte i is code unit i in every encoding such a file may have,
+// and a byte scan compares twice as many characters per step.
 #pragma once
 
 #include <bit>
@@ -12,55 +15,72 @@
 
 namespace dizevar::detail {
 
-// Calls onLine(begin, end, eq) for each line of text, where eq points at
-// the line's first "=" or is null. A line ends at CR LF, CR or LF; a break
-// at the very end opens no further line; the first NUL ends the text.
-// Returns whether the text held any line.
-template <class OnLine>
-bool ScanIniLines(std::u16string_view text, OnLine&& onLine) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    if (p == end || *p == u'\0') return false;
+enum class TScan {
+    NoLines,   // the text is empty or begins with NUL
+    Lines,     // onLine saw every line
+    NotAscii,  // (bytes only) a byte of 0x80 or more: the scan stopped there
+};
+
+// Calls onLine(begin, end, eq) for each line of text, where eq is the index
+// of the line's first "=" or npos; positions count from text.data(). A line
+// ends at CR LF, CR or LF; a break at the very end opens no further line;
+// the first NUL ends the text.
+template <class Unit, class OnLine>
+TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
+    constexpr bool kBytes = sizeof(Unit) == 1;
+    constexpr size_t npos = std::basic_string_view<Unit>::npos;
+    const Unit* const base = text.data();
+    const Unit* p = base;
+    const Unit* const end = p + text.size();
+    if (p == end || *p == Unit(0)) return TScan::NoLines;
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i equals = _mm_set1_epi16(u'=');
+    constexpr ptrdiff_t kStep = 16 / sizeof(Unit);
+    constexpr unsigned kBitsPerUnit = sizeof(Unit);
+    auto eq = [](__m128i v, Unit c) {
+        if constexpr (kBytes)
+            return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c)));
+        else
+            return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
+    };
 #endif
     for (;;) {
-        const char16_t* q = p;
-        const char16_t* eq = nullptr;
+        const Unit* q = p;
+        const Unit* eqAt = nullptr;
 #if defined(__SSE2__)
-        // Eight units at a time: a mask of breaks, and of "=" until one is found.
-        while (end - q >= 8) {
+        // A block at a time: a mask of breaks, and of "=" until one is found.
+        while (end - q >= kStep) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const __m128i brk =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)), _mm_cmpeq_epi16(v, nul));
+            if constexpr (kBytes)
+                if (_mm_movemask_epi8(v) != 0) return TScan::NotAscii;
+            const __m128i brk = _mm_or_si128(_mm_or_si128(eq(v, Unit('\r')), eq(v, Unit('\n'))), eq(v, Unit(0)));
             const unsigned brkMask = static_cast<unsigned>(_mm_movemask_epi8(brk));
-            if (!eq) {
-                const unsigned eqMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, equals)));
+            if (!eqAt) {
+                const unsigned eqMask = static_cast<unsigned>(_mm_movemask_epi8(eq(v, Unit('='))));
                 if (eqMask != 0 && (brkMask == 0 || std::countr_zero(eqMask) < std::countr_zero(brkMask)))
-                    eq = q + std::countr_zero(eqMask) / 2;
+                    eqAt = q + std::countr_zero(eqMask) / kBitsPerUnit;
             }
             if (brkMask != 0) {
-                q += std::countr_zero(brkMask) / 2;
+                q += std::countr_zero(brkMask) / kBitsPerUnit;
                 goto found;
             }
-            q += 8;
+            q += kStep;
         }
 #endif
-        while (q != end && *q != u'\r' && *q != u'\n' && *q != u'\0') {
-            if (!eq && *q == u'=') eq = q;
+        while (q != end && *q != Unit('\r') && *q != Unit('\n') && *q != Unit(0)) {
+            if constexpr (kBytes)
+                if (static_cast<unsigned char>(*q) >= 0x80) return TScan::NotAscii;
+            if (!eqAt && *q == Unit('=')) eqAt = q;
             ++q;
         }
 #if defined(__SSE2__)
     found:
 #endif
-        onLine(p, q, eq);
-        if (q == end || *q == u'\0') return true;
-        if (*q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
+        onLine(static_cast<size_t>(p - base), static_cast<size_t>(q - base),
+               eqAt ? static_cast<size_t>(eqAt - base) : npos);
+        if (q == end || *q == Unit(0)) return TScan::Lines;
+        if (*q == Unit('\r') && q + 1 != end && q[1] == Unit('\n')) ++q;
         p = q + 1;
-        if (p == end || *p == u'\0') return true;
+        if (p == end || *p == Unit(0)) return TScan::Lines;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "section_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "text_hash.h"
@@ -8,26 +9,23 @@
 namespace dizevar::detail {
 
 TSectionTable::TSectionTable() = default;
-
-TSectionTable::TSectionTable(TDecodedText fileText)
-    : fFile(std::move(fileText)), fFileText(fFile.data.get()) {}
-
 TSectionTable::~TSectionTable() = default;
 TSectionTable::TSectionTable(TSectionTable&&) noexcept = default;
 TSectionTable& TSectionTable::operator=(TSectionTable&&) noexcept = default;
 
-void TSectionTable::AddLoadedSection(const char16_t* begin, const char16_t* end) {
-    TSectionRec r;
-    r.nameAt = static_cast<uint64_t>(begin - fFileText);
-    r.nameLen = static_cast<size_t>(end - begin);
-    r.first = fEntries.size();
-    fSections.push_back(std::move(r));
-    // The newest section is the last of its name: one exchange links it.
-    const int32_t s = Count() - 1;
-    const std::u16string_view name(begin, static_cast<size_t>(end - begin));
-    fSections.back().prevSame =
-        fByName.Exchange(HashText(name), s, [&](int32_t k) { return Name(k) == name; });
+void TSectionTable::FinishLoad(TDecodedText fileText) {
+    fFile = std::move(fileText);
+    fFileText = fFile.data.get();
+    fByName.Reserve(fSections.size());
+    // In file order, so each section finds the previous one of its name.
+    for (int32_t s = 0; s < Count(); ++s) {
+        const std::u16string_view name = Name(s);
+        fSections[static_cast<size_t>(s)].prevSame =
+            fByName.Exchange(HashText(name), s, [&](int32_t k) { return Name(k) == name; });
+    }
 }
+
+void TSectionTable::Clear() { *this = TSectionTable(); }
 
 int32_t TSectionTable::Find(std::u16string_view name) const {
     return fByName.Find(HashText(name), [&](int32_t s) { return Name(s) == name; });
@@ -77,14 +75,15 @@ uint64_t TSectionTable::PutText(std::u16string_view text) {
 
 TSectionTable::TEntryRec TSectionTable::PutEntry(std::u16string_view ident, std::u16string_view value) {
     // The ident may be the entry's own, already in the edit arena, which
-    // may move as it grows.
+    // may move as it grows: it is found again by its offset.
     const size_t inside = OffsetIn(fEdit, ident);
     const size_t at = fEdit.size();
     const size_t need = at + ident.size() + value.size();
     if (need > fEdit.capacity()) fEdit.reserve(std::max(need, fEdit.capacity() * 2));
-    if (inside != std::u16string_view::npos) ident = {fEdit.data() + inside, ident.size()};
-    fEdit.insert(fEdit.end(), ident.begin(), ident.end());
-    fEdit.insert(fEdit.end(), value.begin(), value.end());
+    fEdit.resize(need);
+    const char16_t* from = inside != std::u16string_view::npos ? fEdit.data() + inside : ident.data();
+    if (!ident.empty()) std::memmove(fEdit.data() + at, from, ident.size() * sizeof(char16_t));
+    if (!value.empty()) std::memcpy(fEdit.data() + at + ident.size(), value.data(), value.size() * sizeof(char16_t));
     return EntryOf(static_cast<uint64_t>(at) | kEdit, ident.size(), value.size());
 }
 

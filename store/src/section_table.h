@@ -30,25 +30,36 @@ namespace dizevar::detail {
 class TSectionTable {
 public:
     TSectionTable();
-    // Takes over a decoded file as the arena that loaded texts refer to.
-    explicit TSectionTable(TDecodedText fileText);
     ~TSectionTable();
     TSectionTable(TSectionTable&&) noexcept;
     TSectionTable& operator=(TSectionTable&&) noexcept;
 
-    // A load: a section named by the file text [begin, end), made current.
-    void AddLoadedSection(const char16_t* begin, const char16_t* end);
-    // A load: an entry line of the file text for the current section; `eq`
-    // is its first "=" or null.
-    void AddLoadedEntry(const char16_t* begin, const char16_t* end, const char16_t* eq) {
+    // A load, line by line, with positions in code units of the file text
+    // (which may still be bytes then): a section named by text [at, end),
+    // made current.
+    void AddLoadedSection(size_t at, size_t end) {
+        TSectionRec r;
+        r.nameAt = at;
+        r.nameLen = end - at;
+        r.first = fEntries.size();
+        fSections.push_back(std::move(r));
+    }
+    // A load: the entry line [at, end) for the current section; `eq` is the
+    // position of its first "=" or npos.
+    void AddLoadedEntry(size_t at, size_t end, size_t eq) {
         TSectionRec& s = fSections.back();
-        const char16_t* split = eq ? eq : begin;
-        fEntries.push_back(EntryOf(static_cast<uint64_t>(begin - fFileText) | (eq ? kGap : 0),
-                                   static_cast<size_t>(split - begin),
-                                   static_cast<size_t>(end - split) - (eq ? 1 : 0)));
+        const bool hasEq = eq != std::u16string_view::npos;
+        const size_t split = hasEq ? eq : at;
+        fEntries.push_back(EntryOf(static_cast<uint64_t>(at) | (hasEq ? kGap : 0), split - at,
+                                   end - split - (hasEq ? 1 : 0)));
         ++s.count;
         ++s.capacity;
     }
+    // Ends a load: the decoded file text that the positions count in, from
+    // its buffer's start. Indexes the loaded sections by name.
+    void FinishLoad(TDecodedText fileText);
+    // Drops what a load added.
+    void Clear();
 
     int32_t Count() const { return static_cast<int32_t>(fSections.size()); }
     // The last section named `name`, or -1.

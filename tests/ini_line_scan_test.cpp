@@ -1,0 +1,93 @@
+// The load splits lines a block of characters at a time, over the bytes of
+// an unmarked ASCII file and over code units otherwise, and starts again on
+// the code units when it meets a byte that is not ASCII. These tests hold
+// its sections against a plain character-by-character reading of the same
+// decoded text, for lines that cross block edges in every way.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "dizevar/text_reader.h"
+#include "test_support.h"
+
+using namespace dizevar;
+using namespace dizevar::testing;
+
+namespace {
+
+// The store's dump, read the plain way from the decoded text.
+std::string PlainDump(const std::string& bytes) {
+    const std::u16string text = DecodeText(bytes);
+    std::string out;
+    bool inSection = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = i;
+        while (j < text.size() && text[j] != u'\r' && text[j] != u'\n') ++j;
+        const std::u16string line = text.substr(i, j - i);
+        if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+            out += "[" + Utf16ToUtf8(line.substr(1, line.size() - 2)) + "]\n";
+            inSection = true;
+        } else if (!line.empty() && inSection) {
+            const size_t eq = line.find(u'=');
+            const std::u16string ident = eq == std::u16string::npos ? u"" : line.substr(0, eq);
+            const std::u16string value = eq == std::u16string::npos ? line : line.substr(eq + 1);
+            out += "  <" + Utf16ToUtf8(ident) + ">=<" + Utf16ToUtf8(value) + ">\n";
+        }
+        if (j < text.size() && text[j] == u'\r' && j + 1 < text.size() && text[j + 1] == u'\n') ++j;
+        i = j + 1;
+    }
+    return out;
+}
+
+// Lines of 0 to 40 characters, "=" anywhere or nowhere, every kind of
+// break; some files get a character that is not ASCII, or a NUL, at a
+// random place.
+std::string RandomFile(std::mt19937& rng, int variant) {
+    const char* breaks[] = {"\r\n", "\n", "\r", "\n\r"};
+    std::string bytes;
+    for (int line = 0; line < 60; ++line) {
+        const unsigned len = rng() % 41;
+        std::string s(len, 'a');
+        for (char& c : s) c = "abc xyz;#[]"[rng() % 11];
+        if (len > 0 && rng() % 3) s[rng() % len] = '=';
+        if (len > 0 && rng() % 2 == 0) s[rng() % len] = '=';
+        if (rng() % 5 == 0) s = "[" + s + "]";
+        bytes += s + breaks[rng() % 4];
+    }
+    const size_t at = rng() % (bytes.size() + 1);
+    if (variant == 1) bytes.insert(at, "\xC3\xA9");        // UTF-8 é
+    if (variant == 2) bytes.insert(at, "\xE9");            // Windows-1252 é
+    if (variant == 3) bytes.insert(at, std::string(1, '\0'));
+    if (variant == 4) bytes.insert(0, "\xEF\xBB\xBF");     // a mark: no byte scan
+    return bytes;
+}
+
+TEST(IniLineScan, SplitsAsAPlainReadingDoes) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        for (int variant = 0; variant < 5; ++variant) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " variant " + std::to_string(variant));
+            const std::string bytes = RandomFile(rng, variant);
+            ASSERT_EQ(LoadDump(bytes), PlainDump(bytes));
+        }
+    }
+}
+
+TEST(IniLineScan, ATextOfOnlyBlankLinesOrBeginningWithNulHasNoLinesOrNoSections) {
+    // Lines but no header: the load replaces the store with nothing.
+    ScratchDir dir;
+    TZemDIZEvar store(nullptr);
+    store.WriteString(u"s", u"k", u"v");
+    WriteBytes(dir / "blank.ini", std::string(40, '\n'));
+    store.LoadINI(U16(dir / "blank.ini"));
+    EXPECT_EQ(store.SectionCount(), 0);
+    // A NUL first: no lines, so the store stays as it was.
+    store.WriteString(u"s", u"k", u"v");
+    WriteBytes(dir / "nul.ini", std::string("\0[s]\r\nk=v\r\n", 11));
+    store.LoadINI(U16(dir / "nul.ini"));
+    EXPECT_EQ(store.SectionCount(), 1);
+    EXPECT_EQ(store.FilePath(), U16(dir / "blank.ini"));
+}
+
+}  // namespace
