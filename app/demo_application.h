@@ -8,7 +8,9 @@ class TDemoApplication : public QApplication {
 public:
     TDemoApplication(int& argc, char** argv);
 
-    // Delivers an event; an error that leaves the handler ends that handler
+    // Delivers an event; an error that leaves its handler ends that handler
     // only: it is shown by the default error display and the loop goes on.
+    // (The window's commands show their errors before they reach Qt's own
+    // dispatch; this is the last resort for any other handler.)
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "application_title.h"
+#include "error_display.h"
 #include "preview_text.h"
 #include "text_conversion.h"
 #include "window_font.h"
@@ -38,6 +39,22 @@ QString FoundAt(int32_t position)
     return QStringLiteral("Yes @ pos ") + QString::number(position);
 }
 
+// Handler: a handler bound to its event. An error that leaves the handler
+// ends it and is shown by the default error display; it is caught here, at
+// the edge of our own code, because Qt does not let exceptions pass through
+// its event dispatch (its frames would skip their clean-up).
+template <class Slot>
+auto Handler(TDIZEvarDemoForm* form, Slot slot)
+{
+    return [form, slot] {
+        try {
+            (form->*slot)();
+        } catch (const std::exception& error) {
+            ShowError(error, form);
+        }
+    };
+}
+
 }  // namespace
 
 // The layout makes the visual components. The font goes on the window
@@ -57,15 +74,15 @@ TDIZEvarDemoForm::TDIZEvarDemoForm(QWidget* parent)
     FieldColor->setInterval(kFieldColorInterval);
     FieldColor->setSingleShot(false);
 
-    connect(LoadINI, &QPushButton::clicked, this, &TDIZEvarDemoForm::LoadINIClick);
-    connect(SectionExistsBtn, &QPushButton::clicked, this, &TDIZEvarDemoForm::SectionExistsBtnClick);
-    connect(IdentExistsBtn, &QPushButton::clicked, this, &TDIZEvarDemoForm::IdentExistsBtnClick);
-    connect(FieldColor, &QTimer::timeout, this, &TDIZEvarDemoForm::FieldColorTimer);
-    connect(SectionList, &TListBox::Click, this, &TDIZEvarDemoForm::SectionListClick);
-    connect(IdentList, &TListBox::Click, this, &TDIZEvarDemoForm::IdentListClick);
-    connect(ReadStringBtn, &QPushButton::clicked, this, &TDIZEvarDemoForm::ReadStringBtnClick);
-    connect(DonateBtn, &TClickableImage::clicked, this, &TDIZEvarDemoForm::DonateBtnClick);
-    connect(WriteStringBtn, &QPushButton::clicked, this, &TDIZEvarDemoForm::WriteStringBtnClick);
+    connect(LoadINI, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::LoadINIClick));
+    connect(SectionExistsBtn, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::SectionExistsBtnClick));
+    connect(IdentExistsBtn, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::IdentExistsBtnClick));
+    connect(FieldColor, &QTimer::timeout, this, Handler(this, &TDIZEvarDemoForm::FieldColorTimer));
+    connect(SectionList, &TListBox::Click, this, Handler(this, &TDIZEvarDemoForm::SectionListClick));
+    connect(IdentList, &TListBox::Click, this, Handler(this, &TDIZEvarDemoForm::IdentListClick));
+    connect(ReadStringBtn, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::ReadStringBtnClick));
+    connect(DonateBtn, &TClickableImage::clicked, this, Handler(this, &TDIZEvarDemoForm::DonateBtnClick));
+    connect(WriteStringBtn, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::WriteStringBtnClick));
 
     INIPreview->setFocus();
 }
