@@ -1,9 +1,10 @@
 // Memory for the store's large buffers (the decoded file text, the entry
-// list, the edit arena, the bytes of a save). A block of 2 MiB or more is
-// mapped on its own, aligned to 2 MiB and marked for transparent huge pages
-// where the system offers them: a load writes each byte of these buffers
-// once, and faulting in 4 KiB pages one by one can then cost more than the
-// load's own work. Smaller blocks come from the heap.
+// list, the edit arena, the bytes of a save). A block of 1 MiB or more is
+// mapped on its own, in whole 2 MiB pieces at a 2 MiB boundary, and marked
+// for transparent huge pages where the system offers them: a load writes
+// each byte of these buffers once, and faulting in 4 KiB pages one by one
+// can then cost more than the load's own work. Smaller blocks come from
+// the heap.
 #pragma once
 
 #include <cstddef>
