@@ -72,6 +72,7 @@ TDIZEvarDemoForm::TDIZEvarDemoForm(QWidget* parent)
     setupUi(this);
 
     FieldColor->setInterval(kFieldColorInterval);
+    FieldColor->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     FieldColor->setSingleShot(false);
 
     connect(LoadINI, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::LoadINIClick));

@@ -365,18 +365,27 @@ void TWindowCommandsTest::ExistenceChecks()
 void TWindowCommandsTest::AnswersResetAfterTheLatestCheck()
 {
     const QColor normal = DrawnColour(fForm->SectionWr);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     QTest::mouseClick(fForm->IdentExistsBtn, Qt::LeftButton);
     QTest::qWait(1000);
     QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     // The second check starts the full 1800 ms anew.
     QVERIFY(fForm->FieldColor->remainingTime() > 1700);
 
-    QTest::qWait(1200);  // 2200 ms after the first check
-    QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("No"));
-    QCOMPARE(fForm->IdentExistsBtn->text(), QStringLiteral("No"));
-    QCOMPARE(DrawnColour(fForm->SectionWr), kRed);
+    // Past the first check's 1800 ms the answers still stand (unless this
+    // machine was so slow that the second's have run out too).
+    QTRY_VERIFY_WITH_TIMEOUT(sinceFirst.elapsed() >= 2100, 3000);
+    if (sinceSecond.elapsed() < 1700) {
+        QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("No"));
+        QCOMPARE(fForm->IdentExistsBtn->text(), QStringLiteral("No"));
+        QCOMPARE(DrawnColour(fForm->SectionWr), kRed);
+    }
 
-    QTRY_COMPARE_WITH_TIMEOUT(fForm->SectionExistsBtn->text(), QStringLiteral("Section Exists?"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(fForm->SectionExistsBtn->text(), QStringLiteral("Section Exists?"), 4000);
+    QVERIFY2(sinceSecond.elapsed() >= 1790, qPrintable(QString::number(sinceSecond.elapsed())));
     QCOMPARE(fForm->IdentExistsBtn->text(), QStringLiteral("Ident Exists?"));
     QCOMPARE(DrawnColour(fForm->SectionWr), normal);
     QCOMPARE(DrawnColour(fForm->IdentWr), normal);
