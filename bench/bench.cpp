@@ -407,20 +407,33 @@ int main(int argc, char** argv) {
         // Writes.
         if (wants("write")) {
             std::printf("\n## WriteString into an empty store (one new ident per call, sections in turn)\n\n");
-            std::printf("| contender | 20,000 into 200 sections /s | 200,000 into 2,000 sections /s |\n|---|---:|---:|\n");
-            std::map<std::string, std::pair<double, double>> writes;
+            std::printf("| contender | 20,000 into 200 sections /s | 200,000 into 2,000 sections /s | "
+                        "1,000,000 into 10,000 sections /s | 4,000,000 into 40,000 sections /s |\n"
+                        "|---|---:|---:|---:|---:|\n");
+            std::map<std::string, std::vector<double>> writes;
             for (TPeer* p : {&store, &simpleIni}) {
-                const double small = MeasureWrites(*p, 200, 20000, opt.reps);
-                const double large = MeasureWrites(*p, 2000, 200000, opt.reps);
-                writes[p->name] = {small, large};
-                std::printf("| %s | %.2fM | %.2fM |\n", p->name.c_str(), small / 1e6, large / 1e6);
+                std::vector<double>& w = writes[p->name];
+                w.push_back(MeasureWrites(*p, 200, 20000, opt.reps));
+                w.push_back(MeasureWrites(*p, 2000, 200000, opt.reps));
+                // Two runs too large for any cache show linear growth; SimpleIni
+                // would take minutes.
+                if (p == &store && !opt.quick) {
+                    w.push_back(MeasureWrites(*p, 10000, 1000000, 3));
+                    w.push_back(MeasureWrites(*p, 40000, 4000000, 3));
+                }
+                std::printf("| %s | %.2fM | %.2fM | %s | %s |\n", p->name.c_str(), w[0] / 1e6, w[1] / 1e6,
+                            w.size() > 2 ? Fmt("%.2fM", w[2] / 1e6).c_str() : "n/a",
+                            w.size() > 3 ? Fmt("%.2fM", w[3] / 1e6).c_str() : "n/a");
             }
-            const auto [ws, wl] = writes[store.name];
-            addTarget(wl / ws >= 0.5, "WriteString is linear: 10x the calls keep " + Fmt("%.0f", wl / ws * 100) +
-                                          "% of the per-call rate (at least 50%)");
-            addTarget(wl / writes[simpleIni.name].second >= 2.0, "200,000 WriteString: " +
-                                                                     Fmt("%.1f", wl / writes[simpleIni.name].second) +
-                                                                     "x SimpleIni's rate (at least 2x)");
+            const std::vector<double>& ours = writes[store.name];
+            if (ours.size() > 3)
+                addTarget(ours[3] / ours[2] >= 0.5, "WriteString is linear: 4,000,000 calls keep " +
+                                                        Fmt("%.0f", ours[3] / ours[2] * 100) +
+                                                        "% of the per-call rate of 1,000,000 (a cache-miss allowance: "
+                                                        "at least 50%; quadratic growth would keep 25%)");
+            addTarget(ours[1] / writes[simpleIni.name][1] >= 2.0, "200,000 WriteString: " +
+                                                                      Fmt("%.1f", ours[1] / writes[simpleIni.name][1]) +
+                                                                      "x SimpleIni's rate (at least 2x)");
         }
 
         // Saves.
