@@ -14,6 +14,7 @@ TSectionTable::TSectionTable(TSectionTable&&) noexcept = default;
 TSectionTable& TSectionTable::operator=(TSectionTable&&) noexcept = default;
 
 void TSectionTable::FinishLoad(TDecodedText fileText) {
+    if (fSections.empty()) return;  // lines, but no header: nothing refers to the text
     fFile = std::move(fileText);
     fFileText = fFile.data.get();
     fByName.Reserve(fSections.size());

@@ -5,6 +5,8 @@
 // trimming); where a name occurs more than once, the last occurrence wins.
 // Absence is reported by values: -1 for a position, 0 for a count, the
 // empty text for a value or a list of names. Everything handed out is a copy.
+// A store is for one thread at a time, lookups included: a lookup may fill
+// an index on its first use.
 #pragma once
 
 #include <array>
