@@ -3,6 +3,8 @@
 // the comparison of a store with its plain model, query by query.
 #pragma once
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,24 +71,28 @@ inline std::string Show(const std::vector<TSection>& sections) {
 }
 
 // A folder of this process for scratch files, on a memory file system
-// where there is one (a save flushes to the disk on every call).
+// where there is one (a save flushes to the disk on every call). libFuzzer
+// ends a run with _Exit, so no destructor removes it: the folder is named
+// after the process, and folders of processes that have ended are removed
+// when the next run starts.
 inline const std::filesystem::path& ScratchFolder() {
-    struct Folder {
-        std::filesystem::path path;
-        Folder() {
-            std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                                                               : std::filesystem::temp_directory_path().string();
-            std::string pattern = base + "/dizevar-fuzz-XXXXXX";
-            if (!::mkdtemp(pattern.data())) std::abort();
-            path = pattern;
+    static const std::filesystem::path folder = [] {
+        namespace fs = std::filesystem;
+        const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const std::string prefix = "dizevar-fuzz-";
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(base, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
         }
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-    static Folder folder;
-    return folder.path;
+        const fs::path mine = base / (prefix + std::to_string(::getpid()));
+        fs::remove_all(mine, ec);
+        if (::mkdir(mine.c_str(), 0700) != 0) std::abort();
+        return mine;
+    }();
+    return folder;
 }
 
 inline std::u16string PathText(const std::filesystem::path& p) {
