@@ -59,9 +59,9 @@ auto Handler(TDIZEvarDemoForm* form, Slot slot)
 
 // The layout makes the visual components. The font goes on the window
 // first, so that every control takes it as it is made (a layout file holds
-// font sizes in points only, the window's is given in pixels). The store is made from its owner
-// alone: the window is no store component, so it holds the store itself
-// and destroys it with itself.
+// font sizes in points only, the window's is given in pixels). The store is
+// made from its owner alone: the window is no store component, so it holds
+// the store itself and destroys it with itself.
 TDIZEvarDemoForm::TDIZEvarDemoForm(QWidget* parent)
     : QWidget(parent),
       FieldColor(new QTimer(this)),
@@ -73,7 +73,7 @@ TDIZEvarDemoForm::TDIZEvarDemoForm(QWidget* parent)
 
     FieldColor->setInterval(kFieldColorInterval);
     FieldColor->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
-    FieldColor->setSingleShot(false);
+    FieldColor->setSingleShot(false);  // FieldColorTimer stops it
 
     connect(LoadINI, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::LoadINIClick));
     connect(SectionExistsBtn, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::SectionExistsBtnClick));
