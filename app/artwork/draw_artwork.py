@@ -43,8 +43,8 @@ def draw_donate(path):
     shapes below it, all on white. -strip keeps the file free of dates."""
     cards = []
     # Each card: body colour, and a mark drawn on it (no real brand's logo).
-    specs = [("#1f4e9c", "stripe"), ("#e0e0e0", "dots"), ("#2e8b57", "chip"), ("#7b3f9e", "stripe")]
-    for i, (body, mark) in enumerate(specs):
+    looks = [("#1f4e9c", "stripe"), ("#e0e0e0", "dots"), ("#2e8b57", "chip"), ("#7b3f9e", "stripe")]
+    for i, (body, mark) in enumerate(looks):
         x = 7 + i * 25
         y = 36
         cards += ["-fill", body, "-stroke", "#707070", "-strokewidth", "1",

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace dizevar::detail {
 
@@ -11,11 +10,6 @@ namespace {
 
 constexpr size_t kHuge = size_t{2} << 20;
 constexpr size_t kMapFrom = size_t{1} << 20;  // smaller blocks come from the heap
-
-size_t PageSize() {
-    static const size_t size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
