@@ -1,6 +1,9 @@
-# make test: install what is missing, build, run every test (then again
-# under AddressSanitizer and UndefinedBehaviorSanitizer).
-# make run:  install what is missing, build, start the demo window.
+# make test:  install what is missing, build, run every test, then again
+#             under AddressSanitizer and UndefinedBehaviorSanitizer, then
+#             each fuzz target for a bounded time.
+# make run:   install what is missing, build, start the demo window.
+# make fuzz:  fuzz for as long as asked (FUZZ_SECONDS).
+# make bench: the benchmark against the peers.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -68,4 +71,4 @@ bench: deps
 	$(BENCH_BUILD)/bench/dizevar_bench --reps $(BENCH_REPS) --corpus $(BENCH_BUILD)/corpus
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
