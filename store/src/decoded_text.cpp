@@ -232,9 +232,4 @@ TRawText ReadRawFile(const std::filesystem::path& path) {
 
 TDecodedText ReadDecodedFile(const std::filesystem::path& path) { return Decode(ReadRawFile(path)); }
 
-std::u16string_view BeforeNul(std::u16string_view text) {
-    const size_t nul = text.find(u'\0');
-    return nul == std::u16string_view::npos ? text : text.substr(0, nul);
-}
-
 }  // namespace dizevar::detail
