@@ -1,14 +1,12 @@
 #include "dizevar/text_reader.h"
 
 #include "decoded_text.h"
-#include "dizevar/utf.h"
 #include "ini_format.h"
+#include "platform/platform.h"
 
 namespace dizevar {
 
-std::filesystem::path PathFromText(std::u16string_view path) {
-    return std::filesystem::path(Utf16ToUtf8(path));
-}
+std::filesystem::path PathFromText(std::u16string_view path) { return platform::PathFromText(path); }
 
 std::u16string DecodeText(std::string_view bytes) {
     return std::u16string(detail::TextBeforeNul(detail::DecodeBytes(bytes).View()));
