@@ -6,6 +6,7 @@
 
 #include "cli_error.h"
 #include "commands.h"
+#include "dizevar/ini_rules.h"
 #include "dizevar/text_reader.h"
 #include "dizevar/zem_dizevar.h"
 
@@ -13,23 +14,33 @@ namespace dizevar::cli {
 
 namespace {
 
-bool HoldsLineBreak(std::u16string_view text) {
-    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+const char* ArgumentName(TEntryText text) {
+    switch (text) {
+    case TEntryText::Section: return "SECTION";
+    case TEntryText::Ident: return "IDENT";
+    case TEntryText::Value: return "VALUE";
+    }
+    return "";
 }
 
-// Refuses texts that the saved file would give back as something else, so
-// that a set which succeeds is always read back by get: a line break splits
-// the line, an ident with "=" splits at it, and an entry line "[x=y]" would
-// read as a section header.
+// Refuses texts that the saved file would give back as something else (the
+// store's FindUnkeptText), so that a set which succeeds is always read back
+// by get.
 void CheckKeptByFile(std::u16string_view section, std::u16string_view ident,
                      std::u16string_view value) {
-    if (HoldsLineBreak(section)) throw ECliError("SECTION holds a line break, which an INI file cannot keep");
-    if (HoldsLineBreak(ident)) throw ECliError("IDENT holds a line break, which an INI file cannot keep");
-    if (HoldsLineBreak(value)) throw ECliError("VALUE holds a line break, which an INI file cannot keep");
-    if (ident.find(u'=') != std::u16string_view::npos)
+    const std::optional<TUnkeptText> unkept = FindUnkeptText(section, ident, value);
+    if (!unkept) return;
+    const std::string name = ArgumentName(unkept->text);
+    switch (unkept->reason) {
+    case TUnkeptReason::LineBreak:
+        throw ECliError(name + " holds a line break, which an INI file cannot keep");
+    case TUnkeptReason::Nul:
+        throw ECliError(name + " holds a NUL character, which an INI file cannot keep");
+    case TUnkeptReason::EqualsInIdent:
         throw ECliError("IDENT holds \"=\", which would end the ident when the file is read");
-    if (!ident.empty() && ident.front() == u'[' && !value.empty() && value.back() == u']')
+    case TUnkeptReason::ReadsAsHeader:
         throw ECliError("an IDENT that begins with \"[\" and a VALUE that ends with \"]\" would be read as a section header");
+    }
 }
 
 // Only a file that is plainly not there starts an empty store; anything else

@@ -8,16 +8,14 @@
 // a buffer twice their size and decoded in place from the front.
 #include "decoded_text.h"
 
-#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fcntl.h>
+#include <new>
+#include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "dizevar/errors.h"
-#include "file_error.h"
 #include "narrow_codecs.h"
+#include "platform/platform.h"
 
 namespace dizevar::detail {
 
@@ -113,39 +111,6 @@ TDecodedText DecodeInPlace(TRawBuffer raw, TMark mark) {
     return text;
 }
 
-// Reads until `want` bytes are in `out` or the file ends; the count read,
-// or -1 with errno set.
-ptrdiff_t ReadFull(int fd, unsigned char* out, size_t want) {
-    size_t got = 0;
-    while (got < want) {
-        ssize_t r = ::read(fd, out + got, want - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return static_cast<ptrdiff_t>(got);
-}
-
-// Reads from `fd` to its end, appending to `out`.
-bool ReadRest(int fd, std::string& out) {
-    size_t used = out.size();
-    for (;;) {
-        if (used == out.size()) out.resize(out.size() * 2 + 65536);
-        ssize_t r = ::read(fd, out.data() + used, out.size() - used);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) break;
-        used += static_cast<size_t>(r);
-    }
-    out.resize(used);
-    return true;
-}
-
 TRawText ToRaw(TRawBuffer buffer, TMark mark) {
     TRawText raw;
     raw.data = std::move(buffer.data);
@@ -155,43 +120,16 @@ TRawText ToRaw(TRawBuffer buffer, TMark mark) {
     return raw;
 }
 
-// Reads the file behind `fd`; returns 0 or the errno of the failure.
-int ReadRaw(int fd, TRawText& raw) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return errno;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        const size_t size = static_cast<size_t>(st.st_size);
-        unsigned char head[3];
-        ptrdiff_t h = ReadFull(fd, head, size < 3 ? size : 3);
-        if (h < 0) return errno;
-        const size_t headLen = static_cast<size_t>(h);
-        const TMark mark = MarkOf(head, headLen);
-        TRawBuffer buffer = Layout(mark, size);
-        std::memcpy(buffer.bytes, head, headLen);
-        ptrdiff_t r = ReadFull(fd, buffer.bytes + headLen, size - headLen);
-        if (r < 0) return errno;
-        const size_t got = headLen + static_cast<size_t>(r);
-        unsigned char probe;
-        ptrdiff_t more = got == size ? ReadFull(fd, &probe, 1) : 0;
-        if (more < 0) return errno;
-        if (more == 0) {
-            buffer.n = got;  // a file that shrank meanwhile ends where its bytes end
-            raw = ToRaw(std::move(buffer), mark);
-            return 0;
-        }
-        // The file grew while it was read: take the rest the slow way.
-        std::string all(reinterpret_cast<char*>(buffer.bytes), got);
-        all.push_back(static_cast<char>(probe));
-        if (!ReadRest(fd, all)) return errno;
-        raw = RawBytes(all);
-        return 0;
+// Reads `file` from where it stands to its end, appending to `out`.
+void ReadRest(platform::TInputFile& file, std::string& out) {
+    size_t used = out.size();
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2 + 65536);
+        const size_t got = file.Read(out.data() + used, out.size() - used);
+        used += got;
+        if (used < out.size()) break;
     }
-    // A pipe, a device or a file that tells no size: read to its end.
-    std::string all;
-    if (!ReadRest(fd, all)) return errno;
-    raw = RawBytes(all);
-    return 0;
+    out.resize(used);
 }
 
 }  // namespace
@@ -215,26 +153,35 @@ TDecodedText Decode(TRawText raw) {
 TDecodedText DecodeBytes(std::string_view bytes) { return Decode(RawBytes(bytes)); }
 
 TRawText ReadRawFile(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError(FileErrorMessage("open", path, errno));
-    TRawText raw;
-    int err;
-    try {
-        err = ReadRaw(fd, raw);
-    } catch (...) {
-        ::close(fd);
-        throw;
+    platform::TInputFile file(path);
+    const std::optional<uint64_t> size = file.Size();
+    if (size && *size > 0) {
+        if (*size > SIZE_MAX / 2) throw std::bad_alloc();
+        const size_t n = static_cast<size_t>(*size);
+        // The mark decides where the bytes go, so it is read first.
+        unsigned char head[3];
+        const size_t headLen = file.Read(head, n < 3 ? n : 3);
+        const TMark mark = MarkOf(head, headLen);
+        TRawBuffer buffer = Layout(mark, n);
+        std::memcpy(buffer.bytes, head, headLen);
+        const size_t got = headLen + file.Read(buffer.bytes + headLen, n - headLen);
+        unsigned char probe;
+        if (got < n || file.Read(&probe, 1) == 0) {
+            buffer.n = got;  // a file that shrank meanwhile ends where its bytes end
+            return ToRaw(std::move(buffer), mark);
+        }
+        // The file grew while it was read: take the rest the slow way.
+        std::string all(reinterpret_cast<char*>(buffer.bytes), got);
+        all.push_back(static_cast<char>(probe));
+        ReadRest(file, all);
+        return RawBytes(all);
     }
-    ::close(fd);
-    if (err != 0) throw EFOpenError(FileErrorMessage("open", path, err));
-    return raw;
+    // A pipe, a device or a file that tells no size: read to its end.
+    std::string all;
+    ReadRest(file, all);
+    return RawBytes(all);
 }
 
 TDecodedText ReadDecodedFile(const std::filesystem::path& path) { return Decode(ReadRawFile(path)); }
-
-std::u16string_view BeforeNul(std::u16string_view text) {
-    const size_t nul = text.find(u'\0');
-    return nul == std::u16string_view::npos ? text : text.substr(0, nul);
-}
 
 }  // namespace dizevar::detail

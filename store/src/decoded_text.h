@@ -49,7 +49,4 @@ TDecodedText ReadDecodedFile(const std::filesystem::path& path);
 // Decode(RawBytes(bytes)).
 TDecodedText DecodeBytes(std::string_view bytes);
 
-// The part of `text` before its first NUL.
-std::u16string_view BeforeNul(std::u16string_view text);
-
 }  // namespace dizevar::detail

@@ -1,17 +1,42 @@
 #include "file_error.h"
 
-#include <cstring>
-#include <system_error>
+#include "dizevar/errors.h"
 
 namespace dizevar::detail {
 
-std::string FileErrorMessage(const char* verb, const std::filesystem::path& path, int errnum) {
+namespace {
+
+const char* VerbText(TFileVerb verb) {
+    switch (verb) {
+    case TFileVerb::Open: return "open";
+    case TFileVerb::Create: return "create";
+    case TFileVerb::Write: return "write";
+    case TFileVerb::Lock: return "lock";
+    }
+    return "use";
+}
+
+}  // namespace
+
+std::string FileErrorMessage(TFileVerb verb, const std::filesystem::path& path, std::string_view reason) {
     std::error_code ec;
     std::filesystem::path full = path.empty() ? path : std::filesystem::absolute(path, ec);
     if (ec) full = path;
     full = full.lexically_normal();
-    std::string reason = std::system_category().message(errnum);
-    return std::string("Cannot ") + verb + " file \"" + full.string() + "\". " + reason;
+    std::string message = std::string("Cannot ") + VerbText(verb) + " file \"" + full.string() + "\". ";
+    message += reason;
+    return message;
+}
+
+void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::string_view reason) {
+    std::string message = FileErrorMessage(verb, path, reason);
+    switch (verb) {
+    case TFileVerb::Open: throw EFOpenError(message);
+    case TFileVerb::Create: throw EFCreateError(message);
+    case TFileVerb::Write: throw EWriteError(message);
+    case TFileVerb::Lock: throw EFLockError(message);
+    }
+    throw EFileError(message);
 }
 
 }  // namespace dizevar::detail

@@ -1,13 +1,24 @@
-// Building the messages of the file errors.
+// The messages of the file errors, which the platform layer raises with the
+// system's text for the reason.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace dizevar::detail {
 
-// "Cannot VERB file \"PATH\". REASON": the path made absolute and normal,
-// the reason the system's text for `errnum`.
-std::string FileErrorMessage(const char* verb, const std::filesystem::path& path, int errnum);
+enum class TFileVerb {
+    Open,    // EFOpenError
+    Create,  // EFCreateError
+    Write,   // EWriteError
+    Lock,    // EFLockError
+};
+
+// "Cannot VERB file \"PATH\". REASON", with the path made absolute and normal.
+std::string FileErrorMessage(TFileVerb verb, const std::filesystem::path& path, std::string_view reason);
+
+// Throws the error of `verb` with that message.
+[[noreturn]] void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::string_view reason);
 
 }  // namespace dizevar::detail

@@ -1,16 +1,11 @@
-// LoadINI and SaveINI: the INI text format.
-//
-// A line is a section header ("[" first, "]" last, at least two characters),
-// a blank line (no characters), or an entry: the ident before the first "=",
-// the value after it; a line without "=" is an entry with an empty ident and
-// the whole line as its value. Lines before the first header are ignored.
-// Nothing is trimmed and there is no comment syntax.
+// LoadINI and SaveINI. The rules of the format are in ini_format.h.
 #include <string>
 
 #include "decoded_text.h"
 #include "dizevar/text_reader.h"
 #include "dizevar/text_writer.h"
 #include "dizevar/zem_dizevar.h"
+#include "ini_format.h"
 #include "ini_line_scan.h"
 #include "ini_text_bytes.h"
 #include "section_table.h"
@@ -26,12 +21,25 @@ template <class Unit>
 detail::TScan AddLines(std::basic_string_view<Unit> text, size_t base, detail::TSectionTable& sections) {
     bool inSection = false;
     return detail::ScanIniLines(text, [&](size_t b, size_t e, size_t eq) {
-        // A header: "[" first, "]" last, at least two characters.
-        if (e - b >= 2 && text[b] == Unit('[') && text[e - 1] == Unit(']')) {
-            sections.AddLoadedSection(base + b + 1, base + e - 1);
+        const std::basic_string_view<Unit> line(text.data() + b, e - b);
+        switch (detail::KindOfLine(line)) {
+        case detail::TLineKind::Header: {
+            const size_t name = base + static_cast<size_t>(detail::HeaderName(line).data() - text.data());
+            sections.AddLoadedSection(name, name + detail::HeaderName(line).size());
             inSection = true;
-        } else if (b != e && inSection) {
-            sections.AddLoadedEntry(base + b, base + e, eq == std::basic_string_view<Unit>::npos ? eq : base + eq);
+            break;
+        }
+        case detail::TLineKind::Blank:
+            break;
+        case detail::TLineKind::Entry:
+            // Lines before the first header belong to no section.
+            if (inSection) {
+                const detail::TEntrySplit split =
+                    detail::SplitEntryAt(eq == std::basic_string_view<Unit>::npos ? eq : eq - b);
+                sections.AddLoadedEntry(base + b, base + b + split.identEnd, base + b + split.valueBegin,
+                                        base + e);
+            }
+            break;
         }
     });
 }

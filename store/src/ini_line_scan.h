@@ -1,5 +1,6 @@
 // The line scan of a load: splits a text into lines and finds the first
-// "=" of each line in the same pass. It runs over UTF-16 code units, or over
+// "=" of each line in the same pass, by the rules of ini_format.h (which the
+// caller then applies to each line). It runs over UTF-16 code units, or over
 // the bytes of an unmarked file before they are decoded: where those bytes
 // are ASCII, byte i is code unit i in every encoding such a file may have,
 // and a byte scan compares twice as many characters per step.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ini_format.h"
 #include "section_table.h"
 #include "utf8_writer.h"
 
@@ -13,16 +14,10 @@ namespace {
 template <class Put>
 void ForEachPiece(const TSectionTable& sections, Put put) {
     for (int32_t s = 0; s < sections.Count(); ++s) {
-        put(std::u16string_view(u"["));
-        put(sections.Name(s));
-        put(std::u16string_view(u"]\r\n"));
-        for (int32_t j = 0, n = sections.EntryCount(s); j < n; ++j) {
-            put(sections.Ident(s, j));
-            put(std::u16string_view(u"="));
-            put(sections.Value(s, j));
-            put(std::u16string_view(u"\r\n"));
-        }
-        put(std::u16string_view(u"\r\n"));
+        PutSavedSection(
+            sections.Name(s), static_cast<size_t>(sections.EntryCount(s)),
+            [&](size_t j) { return sections.Ident(s, static_cast<int32_t>(j)); },
+            [&](size_t j) { return sections.Value(s, static_cast<int32_t>(j)); }, put);
     }
 }
 

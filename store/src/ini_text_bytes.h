@@ -9,9 +9,9 @@ namespace dizevar::detail {
 
 class TSectionTable;
 
-// Each section as "[name]", one "ident=value" line per entry and an empty
-// line, every line ending in CR LF; encoded as EncodeText encodes: plain
-// ASCII when every code unit is below 0x80, else EF BB BF and UTF-8.
+// Every section as PutSavedSection (ini_format.h) writes it, encoded as
+// EncodeText encodes: plain ASCII when every code unit is below 0x80, else
+// EF BB BF and UTF-8.
 class TBytes {
 public:
     explicit TBytes(size_t capacity) : fBlock((capacity + 1) / 2 + 1) {}

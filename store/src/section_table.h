@@ -44,14 +44,13 @@ public:
         r.first = fEntries.size();
         fSections.push_back(std::move(r));
     }
-    // A load: the entry line [at, end) for the current section; `eq` is the
-    // position of its first "=" or npos.
-    void AddLoadedEntry(size_t at, size_t end, size_t eq) {
+    // A load: an entry of the current section, its ident [at, identEnd) and
+    // its value [valueAt, end); the value follows the ident or the one "="
+    // after it.
+    void AddLoadedEntry(size_t at, size_t identEnd, size_t valueAt, size_t end) {
         TSectionRec& s = fSections.back();
-        const bool hasEq = eq != std::u16string_view::npos;
-        const size_t split = hasEq ? eq : at;
-        fEntries.push_back(EntryOf(static_cast<uint64_t>(at) | (hasEq ? kGap : 0), split - at,
-                                   end - split - (hasEq ? 1 : 0)));
+        const bool gap = valueAt != identEnd;
+        fEntries.push_back(EntryOf(static_cast<uint64_t>(at) | (gap ? kGap : 0), identEnd - at, end - valueAt));
         ++s.count;
         ++s.capacity;
     }

@@ -1,5 +1,5 @@
 // File errors. They arise only below the store, when a file cannot be
-// opened, created or written; what() is UTF-8.
+// opened, created, written or locked; what() is UTF-8.
 #pragma once
 
 #include <stdexcept>
@@ -27,6 +27,13 @@ public:
 
 // "Cannot write file \"PATH\". REASON"
 class EWriteError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
+// "Cannot lock file \"PATH\". REASON": another process kept the file locked
+// for longer than the wait allowed, or the system refused the lock.
+class EFLockError : public EFileError {
 public:
     using EFileError::EFileError;
 };

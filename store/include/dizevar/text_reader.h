@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,22 +23,10 @@ std::u16string DecodeText(std::string_view bytes);
 // Throws EFOpenError when the file cannot be opened or read.
 std::u16string ReadTextFile(const std::filesystem::path& path);
 
-// Calls onLine(std::u16string_view) for each line of `text`. A line ends at
-// CR LF, CR or LF; a break at the very end opens no further line, and the
-// empty text has no lines.
-template <class OnLine>
-void ForEachLine(std::u16string_view text, OnLine&& onLine) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p != end) {
-        const char16_t* q = p;
-        while (q != end && (*q > u'\r' || (*q != u'\r' && *q != u'\n'))) ++q;
-        onLine(std::u16string_view(p, static_cast<size_t>(q - p)));
-        if (q == end) break;
-        if (*q == u'\r' && q + 1 != end && q[1] == u'\n') ++q;
-        p = q + 1;
-    }
-}
+// Calls onLine(line) for each line of `text`. A line ends at CR LF, CR or
+// LF; a break at the very end opens no further line, and the empty text has
+// no lines.
+void ForEachLine(std::u16string_view text, const std::function<void(std::u16string_view)>& onLine);
 
 // The lines of `text`, split as ForEachLine does.
 std::vector<std::u16string> SplitLines(std::u16string_view text);

@@ -1,0 +1,35 @@
+// What an INI file can keep: the texts that a saved file would read back as
+// something else, so that a program can refuse them before it writes.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace dizevar {
+
+// Which text of an entry a file cannot keep.
+enum class TEntryText { Section, Ident, Value };
+
+// Why a file cannot keep it.
+enum class TUnkeptReason {
+    LineBreak,      // a CR or LF would end the line there
+    Nul,            // a NUL would end the file's text there
+    EqualsInIdent,  // the ident would end at its first "="
+    ReadsAsHeader,  // an ident beginning with "[" and a value ending with "]" make a header line
+};
+
+struct TUnkeptText {
+    TEntryText text;  // for ReadsAsHeader: the ident (the value ends the header)
+    TUnkeptReason reason;
+
+    friend bool operator==(const TUnkeptText&, const TUnkeptText&) = default;
+};
+
+// The first problem, in the order section, ident, value, of the entry
+// `Ident`=`Value` in the section `Section` written to a file and read back;
+// nullopt when the file gives all three back unchanged. Pass empty texts for
+// those that an operation does not write (a section alone: empty ident and value).
+std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16string_view Ident,
+                                          std::u16string_view Value);
+
+}  // namespace dizevar

@@ -1,0 +1,123 @@
+// Everything the store asks of the operating system, and nothing else: the
+// path a text names, reading a file, replacing a file safely, locking a
+// file, large blocks of memory and the system's text for a failure. No
+// other source of the store includes a header of the operating system.
+//
+// platform_posix.cpp implements it for Linux and the other Unix systems; a
+// Windows implementation goes beside it against the same declarations.
+// The declarations use no type of either system: paths are
+// std::filesystem::path (UTF-8 bytes here, UTF-16 there), handles stay
+// inside the classes, and failures arrive as the store's file errors
+// (dizevar/errors.h), whose reason is the system's own text.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dizevar::platform {
+
+// ---- Paths ----------------------------------------------------------------
+
+// The path that the text `path` names. Here the UTF-8 bytes of the text (a
+// lone surrogate, which UTF-8 cannot carry, becomes U+FFFD).
+std::filesystem::path PathFromText(std::u16string_view path);
+
+// ---- Reading --------------------------------------------------------------
+
+// A file open for reading. While it is open, others may still read it.
+class TInputFile {
+public:
+    // Opens the file at `path`. Throws EFOpenError when it cannot be opened
+    // or is a folder.
+    explicit TInputFile(const std::filesystem::path& path);
+    ~TInputFile();
+    TInputFile(const TInputFile&) = delete;
+    TInputFile& operator=(const TInputFile&) = delete;
+
+    // The size of a regular file; nullopt for a pipe, a device and the like,
+    // which are read to their end.
+    std::optional<uint64_t> Size() const;
+    // Reads up to `n` bytes into `out`, fewer only where the file ends;
+    // returns how many. Throws EFOpenError when the reading fails.
+    size_t Read(void* out, size_t n);
+
+private:
+    std::filesystem::path fPath;
+    intptr_t fHandle;
+};
+
+// ---- Writing --------------------------------------------------------------
+
+// Replaces the file at `path` with `bytes`: written to a new file beside it,
+// flushed to the disk, then put in the old one's place in one step, so that
+// a failure at any point leaves the old file whole. A symbolic link stays
+// and the file it points to is replaced; the old file's permissions (and
+// owner, where allowed) stay; a new file gets the usual permissions of a
+// new file. Throws EFCreateError when the new file cannot be made (nothing
+// is written) and EWriteError when writing, flushing or replacing fails.
+void ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// ---- Locking --------------------------------------------------------------
+
+// An exclusive advisory lock on one file, held until it is destroyed. Only
+// other lockers wait for it: readers and the safe replace are not blocked,
+// so a reader sees the old file or the new one whole.
+class TFileLock {
+public:
+    TFileLock(TFileLock&& other) noexcept;
+    TFileLock& operator=(TFileLock&& other) noexcept;
+    ~TFileLock();
+
+    // Whether `path` still names the locked file. It does not once a replace
+    // put a new file in its place.
+    bool StillNames(const std::filesystem::path& path) const;
+
+private:
+    friend TFileLock LockFile(const std::filesystem::path&, std::chrono::milliseconds, bool);
+    explicit TFileLock(intptr_t handle) : fHandle(handle) {}
+
+    intptr_t fHandle;
+};
+
+// Locks the file that `path` names, waiting while another lock holds it, at
+// most `timeout`. The lock is on the file, not on the name: a replace puts a
+// new, unlocked file in the old one's place. So whoever locks a file to
+// read, change and replace it keeps the lock until the replace is done, and
+// LockFile, once it holds a lock, checks that `path` still names that file
+// and otherwise tries again on the new one. With `createMissing` a missing
+// file is created empty first (with the permissions of a new file), so that
+// the creation of a file is locked as well; otherwise a missing file is an
+// error. Throws EFOpenError when the file cannot be opened (or created) and
+// EFLockError when the wait runs out or the system refuses the lock.
+TFileLock LockFile(const std::filesystem::path& path, std::chrono::milliseconds timeout,
+                   bool createMissing = false);
+
+// ---- Memory ---------------------------------------------------------------
+
+// `bytes` of uninitialised memory for one of the store's large buffers;
+// throws std::bad_alloc. Large blocks come straight from the system, in
+// whole huge pages where it offers them: a load writes each byte of these
+// buffers once, and faulting in small pages one by one can cost more than
+// the load's own work.
+void* AllocateLarge(size_t bytes);
+// Frees what AllocateLarge(bytes) gave.
+void FreeLarge(void* p, size_t bytes) noexcept;
+// Gives back what lies beyond `keep` bytes of a block of `bytes`, where that
+// is worth it; returns the size to free the block with.
+size_t ShrinkLarge(void* p, size_t bytes, size_t keep) noexcept;
+
+// ---- Errors ---------------------------------------------------------------
+
+// A failure as the system reports it: an errno value here, a GetLastError()
+// value on Windows.
+using TSystemError = int64_t;
+
+// The system's text for `error`, without a trailing line break.
+std::string SystemErrorText(TSystemError error);
+
+}  // namespace dizevar::platform
