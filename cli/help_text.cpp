@@ -1,24 +1,64 @@
 #include "help_text.h"
 
+#include <algorithm>
+
+#include "command_table.h"
+
 namespace dizevar::cli {
 
-std::string_view HelpText() {
-    return
+namespace {
+
+constexpr size_t kLineWidth = 80;
+
+// Appends "  NAME<pad>TEXT", TEXT wrapped at word ends so that no line is
+// wider than kLineWidth; its further lines start in the column of its first.
+void AppendItem(std::string& out, std::string_view name, size_t column, std::string_view text) {
+    out += "  ";
+    out += name;
+    size_t used = 2 + name.size();
+    if (used + 2 > column) {  // too long a name: the text starts on the next line
+        out += '\n';
+        used = 0;
+    }
+    out.append(column - used, ' ');
+    used = column;
+    bool first = true;
+    while (!text.empty()) {
+        const size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+        if (!first && used + 1 + word.size() > kLineWidth) {
+            out += '\n';
+            out.append(column, ' ');
+            used = column;
+        } else if (!first) {
+            out += ' ';
+            ++used;
+        }
+        out += word;
+        used += word.size();
+        first = false;
+    }
+    out += '\n';
+}
+
+}  // namespace
+
+std::string HelpText() {
+    std::string text =
         "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]\n"
         "\n"
         "Reads and edits INI files from the shell.\n"
-        "\n"
-        "  dump FILE                     every section with its entries, as JSON\n"
-        "  sections FILE                 the section names, one per line\n"
-        "  idents FILE SECTION           the idents of a section, one per line\n"
-        "  get FILE SECTION IDENT        the value of an entry; exit 1 when it is missing\n"
-        "  exists FILE SECTION [IDENT]   the position of the section, or of the entry\n"
-        "                                within it, counted from 0; -1 and exit 1 when absent\n"
-        "  set FILE SECTION IDENT VALUE  sets the value, adding the section and the entry\n"
-        "                                when missing, and saves FILE; a FILE that does not\n"
-        "                                exist is created\n"
-        "  -h, --help                    this text\n"
-        "  --version                     the version\n"
+        "\n";
+
+    size_t column = 0;
+    for (const TCommandSpec& c : CommandTable()) column = std::max(column, 2 + c.name.size() + 1 + c.args.size() + 2);
+    for (const TCommandSpec& c : CommandTable())
+        AppendItem(text, std::string(c.name) + ' ' + std::string(c.args), column, c.help);
+    AppendItem(text, "-h, --help", column, "this text");
+    AppendItem(text, "--version", column, "the version");
+
+    text +=
         "\n"
         "Arguments and output are UTF-8. Names are compared exactly, without case\n"
         "folding or trimming; where a name occurs more than once, the last one counts.\n"
@@ -34,6 +74,7 @@ std::string_view HelpText() {
         "comments you want to keep. The old file stays whole if the save fails.\n"
         "\n"
         "Exit status: 0 done, 1 not found (get, exists), 2 error (message on stderr).\n";
+    return text;
 }
 
 std::string_view VersionText() {

@@ -7,7 +7,6 @@
 
 #include "arguments.h"
 #include "cli_error.h"
-#include "commands.h"
 #include "dizevar/errors.h"
 #include "help_text.h"
 #include "output.h"
@@ -16,16 +15,11 @@ using namespace dizevar::cli;
 
 namespace {
 
-int RunCommand(const TCommandLine& line, TOutput& out) {
-    switch (line.command) {
-        case TCommand::Dump: return RunDump(line.args, out);
-        case TCommand::Sections: return RunSections(line.args, out);
-        case TCommand::Idents: return RunIdents(line.args, out);
-        case TCommand::Get: return RunGet(line.args, out);
-        case TCommand::Exists: return RunExists(line.args, out);
-        case TCommand::Set: return RunSet(line.args, out);
-        case TCommand::Help: out.Append(HelpText()); return kExitOk;
-        case TCommand::Version: out.Append(VersionText()); return kExitOk;
+int Run(const TCommandLine& line, TOutput& out) {
+    switch (line.action) {
+        case TAction::Run: return line.command->run(line.request, out);
+        case TAction::Help: out.Append(HelpText()); return kExitOk;
+        case TAction::Version: out.Append(VersionText()); return kExitOk;
     }
     return kExitError;
 }
@@ -42,7 +36,7 @@ int main(int argc, char** argv) {
     try {
         const TCommandLine line = ParseCommandLine(argc, argv);
         TOutput out(STDOUT_FILENO);
-        const int code = RunCommand(line, out);
+        const int code = Run(line, out);
         out.Flush();
         return code;
     } catch (const ECliError& e) {

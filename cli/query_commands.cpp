@@ -36,7 +36,8 @@ void WriteLine(TOutput& out, std::u16string_view text) {
 //   {"name": "a", "idents": [["k", "v"]]},
 //   {"name": "b", "idents": []}
 // ]
-int RunDump(const std::vector<std::u16string>& args, TOutput& out) {
+int RunDump(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
     out.Append("[");
@@ -55,14 +56,16 @@ int RunDump(const std::vector<std::u16string>& args, TOutput& out) {
     return kExitOk;
 }
 
-int RunSections(const std::vector<std::u16string>& args, TOutput& out) {
+int RunSections(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
     WriteLines(out, store.SectionsToString(), store.SectionCount());
     return kExitOk;
 }
 
-int RunIdents(const std::vector<std::u16string>& args, TOutput& out) {
+int RunIdents(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
     WriteLines(out, store.IdentsToString(args[1]), store.IdentCount(args[1]));
@@ -71,7 +74,8 @@ int RunIdents(const std::vector<std::u16string>& args, TOutput& out) {
 
 // An entry with an empty value and a missing entry read alike; IdentExists
 // tells them apart.
-int RunGet(const std::vector<std::u16string>& args, TOutput& out) {
+int RunGet(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
     if (store.IdentExists(args[1], args[2]) < 0) return kExitNotFound;
@@ -79,7 +83,8 @@ int RunGet(const std::vector<std::u16string>& args, TOutput& out) {
     return kExitOk;
 }
 
-int RunExists(const std::vector<std::u16string>& args, TOutput& out) {
+int RunExists(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
     TZemDIZEvar store(nullptr);
     store.LoadINI(args[0]);
     const int32_t position =
