@@ -6,19 +6,26 @@ namespace dizevar::cli {
 
 namespace {
 
+constexpr bool kStdin = true;
+
 constexpr std::array kCommands = {
-    TCommandSpec{"dump", "FILE", "every section with its entries, as JSON", RunDump},
-    TCommandSpec{"sections", "FILE", "the section names, one per line", RunSections},
-    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line", RunIdents},
-    TCommandSpec{"get", "FILE SECTION IDENT", "the value of an entry; exit 1 when it is missing", RunGet},
+    TCommandSpec{"dump", "FILE", "every section with its entries, as JSON", 0, kStdin, RunDump},
+    TCommandSpec{"sections", "FILE", "the section names, one per line", kOptNull, kStdin, RunSections},
+    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line", kOptNull, kStdin, RunIdents},
+    TCommandSpec{"list", "FILE [SECTION]",
+                 "every entry as SECTION<TAB>IDENT<TAB>VALUE, in file order; with SECTION, the entries of "
+                 "that section as IDENT<TAB>VALUE, exit 1 when it is missing",
+                 kOptNull | kOptFormat, kStdin, RunList},
+    TCommandSpec{"get", "FILE SECTION IDENT", "the value of an entry; exit 1 when it is missing",
+                 kOptNull | kOptAll | kOptDefault, kStdin, RunGet},
     TCommandSpec{"exists", "FILE SECTION [IDENT]",
                  "the position of the section, or of the entry within it, counted from 0; -1 and exit 1 "
                  "when absent",
-                 RunExists},
+                 0, kStdin, RunExists},
     TCommandSpec{"set", "FILE SECTION IDENT VALUE",
                  "sets the value, adding the section and the entry when missing, and saves FILE; a FILE "
                  "that does not exist is created",
-                 RunSet},
+                 0, !kStdin, RunSet},
 };
 
 }  // namespace

@@ -1,12 +1,12 @@
 // dizevar: the INI store from the shell. Runs one command; its errors go to
 // stderr, store errors with the store's own message.
-#include <cstdio>
 #include <new>
 #include <string>
 #include <unistd.h>
 
 #include "arguments.h"
 #include "cli_error.h"
+#include "diagnostics.h"
 #include "dizevar/errors.h"
 #include "help_text.h"
 #include "output.h"
@@ -24,12 +24,6 @@ int Run(const TCommandLine& line, TOutput& out) {
     return kExitError;
 }
 
-// One write, so that the message is not torn by other output.
-void ShowError(const std::string& message) {
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fflush(stderr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,13 +34,13 @@ int main(int argc, char** argv) {
         out.Flush();
         return code;
     } catch (const ECliError& e) {
-        ShowError("dizevar: " + std::string(e.what()) + "\n" + (e.Hint().empty() ? "" : e.Hint() + "\n"));
+        ShowMessage("dizevar: " + std::string(e.what()) + "\n" + (e.Hint().empty() ? "" : e.Hint() + "\n"));
     } catch (const dizevar::EFileError& e) {
-        ShowError(std::string(e.what()) + "\n");
+        ShowMessage(std::string(e.what()) + "\n");
     } catch (const std::bad_alloc&) {
-        ShowError("dizevar: out of memory\n");
+        ShowMessage("dizevar: out of memory\n");
     } catch (const std::exception& e) {
-        ShowError("dizevar: " + std::string(e.what()) + "\n");
+        ShowMessage("dizevar: " + std::string(e.what()) + "\n");
     }
     return kExitError;
 }
