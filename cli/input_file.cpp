@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -81,9 +82,13 @@ private:
     int fFd = -1;
 };
 
+// Standard input is read before the temporary file is made: with no
+// standard input open, the file would be given descriptor 0 and read as it.
 void LoadStandardInput(TZemDIZEvar& store) {
+    std::string bytes = ReadStandardInput();
     TTemporaryFile copy(TemporaryFolder());
-    copy.Write(ReadStandardInput());
+    copy.Write(bytes);
+    bytes = std::string();
     const std::optional<std::u16string> path = Utf8ToUtf16(copy.Path());
     if (!path) throw ECliError("cannot keep standard input in a temporary file: TMPDIR is not valid UTF-8");
     try {
