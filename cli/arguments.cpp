@@ -24,43 +24,47 @@ struct TGivenOption {
 // "-" alone is an argument: FILE "-" is standard input.
 bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-// Reads the option at argv[i] and its value, which is the rest after "=" or
-// else the next argument; leaves `i` on the last argument it used.
-TGivenOption ReadOption(int argc, const char* const* argv, int& i) {
-    const std::string_view arg = argv[i];
-    std::string_view written = arg;
+// An argument that stands for an option: "--name", "--name=value" or "-c".
+struct TOptionWord {
+    const TOptionSpec* spec = nullptr;  // null for an unknown option
+    std::string_view written;           // the option's name as given, without "=value"
     std::optional<std::string_view> value;
-    const TOptionSpec* spec = nullptr;
+};
+
+TOptionWord SplitOptionWord(std::string_view arg) {
+    TOptionWord word{nullptr, arg, std::nullopt};
     if (arg.starts_with("--")) {
         const size_t eq = arg.find('=');
         if (eq != std::string_view::npos) {
-            written = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
+            word.written = arg.substr(0, eq);
+            word.value = arg.substr(eq + 1);
         }
-        spec = FindLongOption(written.substr(2));
+        word.spec = FindLongOption(word.written.substr(2));
     } else if (arg.size() == 2) {
-        spec = FindShortOption(arg[1]);
+        word.spec = FindShortOption(arg[1]);
     }
-    if (!spec) throw ECliError("unknown option '" + std::string(written) + "'", kGeneralHint);
-    if (spec->valueName.empty() && value)
-        throw ECliError("option '" + std::string(written) + "' takes no value", kGeneralHint);
-    if (!spec->valueName.empty() && !value) {
-        if (i + 1 >= argc)
-            throw ECliError("option '" + std::string(written) + "' needs a value (" + OptionName(*spec) + ")",
-                            kGeneralHint);
-        value = argv[++i];
-    }
-    return {spec, std::string(written), std::string(value.value_or(""))};
+    return word;
 }
 
-// Whether the option at argv[i] takes the next argument as its value.
-bool TakesNextArgument(std::string_view arg) {
-    const TOptionSpec* spec = nullptr;
-    if (arg.starts_with("--") && arg.find('=') == std::string_view::npos)
-        spec = FindLongOption(arg.substr(2));
-    else if (arg.size() == 2 && arg[0] == '-')
-        spec = FindShortOption(arg[1]);
-    return spec && !spec->valueName.empty();
+// Whether the option needs the next argument as its value.
+bool TakesNextArgument(const TOptionWord& word) {
+    return word.spec && !word.spec->valueName.empty() && !word.value;
+}
+
+// Reads the option at argv[i] and its value, which is the rest after "=" or
+// else the next argument; leaves `i` on the last argument it used.
+TGivenOption ReadOption(int argc, const char* const* argv, int& i) {
+    TOptionWord word = SplitOptionWord(argv[i]);
+    const std::string written(word.written);
+    if (!word.spec) throw ECliError("unknown option '" + written + "'", kGeneralHint);
+    if (word.spec->valueName.empty() && word.value)
+        throw ECliError("option '" + written + "' takes no value", kGeneralHint);
+    if (TakesNextArgument(word)) {
+        if (i + 1 >= argc)
+            throw ECliError("option '" + written + "' needs a value (" + OptionName(*word.spec) + ")", kGeneralHint);
+        word.value = argv[++i];
+    }
+    return {word.spec, written, std::string(word.value.value_or(""))};
 }
 
 // --help, -h or --version before "--" and not the value of an option.
@@ -70,7 +74,7 @@ std::optional<TAction> AskedForText(int argc, const char* const* argv) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") return TAction::Help;
         if (arg == "--version") return TAction::Version;
-        if (TakesNextArgument(arg)) ++i;
+        if (IsOption(arg) && TakesNextArgument(SplitOptionWord(arg))) ++i;
     }
     return std::nullopt;
 }

@@ -110,6 +110,8 @@ TEST_F(ListAndGetOptions, OptionsStandAnywhereAndDoubleDashEndsThem) {
         {"-- then something that looks like an option", {"exists", "f.ini", "--", "--all"}, "-1\n", 1},
         {"--help after -- is an argument", {"exists", "f.ini", "b", "--", "--help"}, "-1\n", 1},
         {"a lone - is an argument, not an option", {"exists", "f.ini", "-"}, "-1\n", 1},
+        {"--help as the value of --default", {"get", "--default", "--help", "f.ini", "b", "q"}, "--help\n", 0},
+        {"--version after the arguments", {"get", "f.ini", "b", "--version"}, "dizevar 1.0.0.0\n", 0},
         {"--help anywhere asks for help", {"get", "f.ini", "--help"}, "", -2},
     };
     for (const Case& c : cases) {
