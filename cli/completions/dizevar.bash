@@ -101,8 +101,7 @@ _dizevar() {
             ;;
         1)
             compopt -o filenames 2>/dev/null
-            local IFS=$'\n'
-            COMPREPLY=($(compgen -f -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
         2 | 3)
             # SECTION for these, IDENT too for the last three.

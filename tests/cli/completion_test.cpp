@@ -26,12 +26,14 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // A file with a name that needs quoting, sections with a blank, a tab and a
-// repeated name, and a folder and a second file for the file names.
+// repeated name, and a folder and more files for the file names.
 class Completion : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteBytes(dir_ / "f 1.ini", "[my sec]\nk=1\n[a]\nb=2\n[tab\there]\n[a]\nc=3\nc2=4\n");
         WriteBytes(dir_ / "other.ini", "");
+        WriteBytes(dir_ / "[x].ini", "");  // a name that is also a pattern, matching x.ini
+        WriteBytes(dir_ / "x.ini", "");
         std::filesystem::create_directory(dir_ / "sub");
     }
     RunSetup Setup(bool toolOnPath = true) const {
@@ -71,6 +73,7 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "g"}, {"get"}},
         {{"dizevar", "get", "o"}, {"other.ini"}},
         {{"dizevar", "get", "s"}, {"sub"}},
+        {{"dizevar", "get", "["}, {"[x].ini"}},
         {{"dizevar", "get", "f\\ 1.ini", ""}, {"my\\ sec", "a", "$'tab\\there'"}},
         {{"dizevar", "get", "'f 1.ini'", "m"}, {"my\\ sec"}},
         {{"dizevar", "get", "~/f\\ 1.ini", "m"}, {"my\\ sec"}},
