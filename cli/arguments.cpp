@@ -1,7 +1,9 @@
 #include "arguments.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli_error.h"
 #include "dizevar/utf.h"
@@ -10,66 +12,155 @@ namespace dizevar::cli {
 
 namespace {
 
-struct TCommandForm {
-    std::string_view name;
-    TCommand command;
-    // The names of its arguments; those from `optionalFrom` on may be left out.
-    std::vector<std::string_view> argNames;
-    size_t optionalFrom;
-};
-
-const std::vector<TCommandForm>& CommandForms() {
-    static const std::vector<TCommandForm> forms = {
-        {"dump", TCommand::Dump, {"FILE"}, 1},
-        {"sections", TCommand::Sections, {"FILE"}, 1},
-        {"idents", TCommand::Idents, {"FILE", "SECTION"}, 2},
-        {"get", TCommand::Get, {"FILE", "SECTION", "IDENT"}, 3},
-        {"exists", TCommand::Exists, {"FILE", "SECTION", "IDENT"}, 2},
-        {"set", TCommand::Set, {"FILE", "SECTION", "IDENT", "VALUE"}, 4},
-    };
-    return forms;
-}
-
 const char kGeneralHint[] = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'";
 
-// "usage: dizevar exists FILE SECTION [IDENT]"
-std::string UsageLine(const TCommandForm& form) {
-    std::string line = "usage: dizevar ";
-    line += form.name;
-    for (size_t i = 0; i < form.argNames.size(); ++i) {
-        line += i < form.optionalFrom ? " " : " [";
-        line += form.argNames[i];
+// An option as it stood on the command line.
+struct TGivenOption {
+    const TOptionSpec* spec;
+    std::string written;  // "-z", "--default" (without "=VALUE")
+    std::string value;
+};
+
+// "-" alone is an argument: FILE "-" is standard input.
+bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// An argument that stands for an option: "--name", "--name=value" or "-c".
+struct TOptionWord {
+    const TOptionSpec* spec = nullptr;  // null for an unknown option
+    std::string_view written;           // the option's name as given, without "=value"
+    std::optional<std::string_view> value;
+};
+
+TOptionWord SplitOptionWord(std::string_view arg) {
+    TOptionWord word{nullptr, arg, std::nullopt};
+    if (arg.starts_with("--")) {
+        const size_t eq = arg.find('=');
+        if (eq != std::string_view::npos) {
+            word.written = arg.substr(0, eq);
+            word.value = arg.substr(eq + 1);
+        }
+        word.spec = FindLongOption(word.written.substr(2));
+    } else if (arg.size() == 2) {
+        word.spec = FindShortOption(arg[1]);
     }
-    line.append(form.argNames.size() - form.optionalFrom, ']');
-    return line;
+    return word;
+}
+
+// Whether the option needs the next argument as its value.
+bool TakesNextArgument(const TOptionWord& word) {
+    return word.spec && !word.spec->valueName.empty() && !word.value;
+}
+
+// Reads the option at argv[i] and its value, which is the rest after "=" or
+// else the next argument; leaves `i` on the last argument it used.
+TGivenOption ReadOption(int argc, const char* const* argv, int& i) {
+    TOptionWord word = SplitOptionWord(argv[i]);
+    const std::string written(word.written);
+    if (!word.spec) throw ECliError("unknown option '" + written + "'", kGeneralHint);
+    if (word.spec->valueName.empty() && word.value)
+        throw ECliError("option '" + written + "' takes no value", kGeneralHint);
+    if (TakesNextArgument(word)) {
+        if (i + 1 >= argc)
+            throw ECliError("option '" + written + "' needs a value (" + OptionName(*word.spec) + ")", kGeneralHint);
+        word.value = argv[++i];
+    }
+    return {word.spec, written, std::string(word.value.value_or(""))};
+}
+
+// --help, -h or --version before "--" and not the value of an option.
+std::optional<TAction> AskedForText(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") return TAction::Help;
+        if (arg == "--version") return TAction::Version;
+        if (IsOption(arg) && TakesNextArgument(SplitOptionWord(arg))) ++i;
+    }
+    return std::nullopt;
+}
+
+// "options of get: -z, --null; --all; --default=VALUE"
+std::string OptionsHint(const TCommandSpec& command) {
+    std::string hint;
+    for (const TOptionSpec& option : OptionTable()) {
+        if (!(command.options & option.option)) continue;
+        hint += hint.empty() ? "options of " + std::string(command.name) + ": " : "; ";
+        hint += OptionName(option);
+    }
+    return hint.empty() ? "'" + std::string(command.name) + "' takes no options" : hint;
 }
 
 }  // namespace
 
-TCommandLine ParseCommandLine(int argc, const char* const* argv) {
-    if (argc < 2) throw ECliError("no command given", kGeneralHint);
-    const std::string_view name = argv[1];
-    if (name == "--help" || name == "-h") return {TCommand::Help, {}};
-    if (name == "--version") return {TCommand::Version, {}};
+std::string UsageLine(const TCommandSpec& command) {
+    std::string line = "usage: dizevar ";
+    line += command.name;
+    line += ' ';
+    line += command.args;
+    return line;
+}
 
-    const TCommandForm* form = nullptr;
-    for (const TCommandForm& f : CommandForms())
-        if (f.name == name) form = &f;
-    if (!form) throw ECliError("unknown command '" + std::string(name) + "'", kGeneralHint);
-
-    const size_t given = static_cast<size_t>(argc - 2);
-    if (given < form->optionalFrom || given > form->argNames.size())
-        throw ECliError("wrong number of arguments for '" + std::string(name) + "'", UsageLine(*form));
-
-    TCommandLine line{form->command, {}};
-    for (size_t i = 0; i < given; ++i) {
-        std::optional<std::u16string> text = Utf8ToUtf16(argv[i + 2]);
-        if (!text)
-            throw ECliError(std::string(form->argNames[i]) + " is not valid UTF-8");
-        line.args.push_back(std::move(*text));
+std::string OptionName(const TOptionSpec& option) {
+    std::string name;
+    if (option.shortName != '\0') {
+        name += '-';
+        name += option.shortName;
+        name += ", ";
     }
+    name += "--";
+    name += option.longName;
+    if (!option.valueName.empty()) {
+        name += '=';
+        name += option.valueName;
+    }
+    return name;
+}
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    if (std::optional<TAction> text = AskedForText(argc, argv)) return {*text, nullptr, {}};
+
+    std::vector<std::string_view> positional;
+    std::vector<TGivenOption> options;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || !IsOption(arg)) {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else {
+            options.push_back(ReadOption(argc, argv, i));
+        }
+    }
+    if (positional.empty()) throw ECliError("no command given", kGeneralHint);
+    const std::string_view name = positional[0];
+    const TCommandSpec* command = FindCommand(name);
+    if (!command) throw ECliError("unknown command '" + std::string(name) + "'", kGeneralHint);
+
+    TCommandLine line{TAction::Run, command, {}};
+    for (const TGivenOption& given : options) {
+        if (!(command->options & given.spec->option))
+            throw ECliError("option '" + given.written + "' does not apply to '" + std::string(name) + "'",
+                            OptionsHint(*command));
+        given.spec->apply(line.request, given.value);
+    }
+
+    const TArgumentForm form = ArgumentForm(*command);
+    const size_t given = positional.size() - 1;
+    if (given < form.required || given > form.names.size())
+        throw ECliError("wrong number of arguments for '" + std::string(name) + "'", UsageLine(*command));
+    for (size_t i = 0; i < given; ++i) {
+        std::optional<std::u16string> text = Utf8ToUtf16(positional[i + 1]);
+        if (!text) throw ECliError(std::string(form.names[i]) + " is not valid UTF-8");
+        line.request.args.push_back(std::move(*text));
+    }
+    const std::u16string& file = line.request.args[0];
     // The store takes an empty path as "no file" and would quietly do nothing.
-    if (line.args[0].empty()) throw ECliError("FILE is empty", UsageLine(*form));
+    if (file.empty()) throw ECliError("FILE is empty", UsageLine(*command));
+    if (file == u"-" && !command->readsStandardInput)
+        throw ECliError("'" + std::string(name) + "' writes FILE, so FILE cannot be \"-\" (standard input); "
+                        "write ./- for a file named \"-\"",
+                        UsageLine(*command));
     return line;
 }
 

@@ -3,6 +3,7 @@
 // exit code. Store errors (EFileError) pass through to the caller.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,17 +11,42 @@
 
 namespace dizevar::cli {
 
+// How list prints its entries.
+enum class TFormat { Lines, Shell };
+
+// The options of the command line, as the option table sets them.
+struct TOptions {
+    bool null = false;                        // -z: items end with NUL
+    bool all = false;                         // --all: every value of IDENT
+    std::optional<std::u16string> fallback;  // --default: printed when the entry is missing
+    TFormat format = TFormat::Lines;          // --format
+};
+
+// What the command line gives a command.
+struct TRequest {
+    // FILE, then SECTION, IDENT and VALUE as far as the command takes them.
+    // A FILE "-" stands for standard input (see input_file.h).
+    std::vector<std::u16string> args;
+    TOptions options;
+};
+
+// Runs one command; returns its exit code.
+using TRunCommand = int (*)(const TRequest& request, TOutput& out);
+
 // dump FILE: every section with its entries, as a JSON array.
-int RunDump(const std::vector<std::u16string>& args, TOutput& out);
+int RunDump(const TRequest& request, TOutput& out);
 // sections FILE: one name per line.
-int RunSections(const std::vector<std::u16string>& args, TOutput& out);
+int RunSections(const TRequest& request, TOutput& out);
 // idents FILE SECTION: one ident per line.
-int RunIdents(const std::vector<std::u16string>& args, TOutput& out);
-// get FILE SECTION IDENT: the value, or exit 1 when the entry is missing.
-int RunGet(const std::vector<std::u16string>& args, TOutput& out);
+int RunIdents(const TRequest& request, TOutput& out);
+// list FILE [SECTION]: every entry, one per line, or IDENT='VALUE' lines.
+int RunList(const TRequest& request, TOutput& out);
+// get FILE SECTION IDENT: the value (every value with --all), or exit 1
+// when the entry is missing and no default is given.
+int RunGet(const TRequest& request, TOutput& out);
 // exists FILE SECTION [IDENT]: the position, -1 and exit 1 when absent.
-int RunExists(const std::vector<std::u16string>& args, TOutput& out);
+int RunExists(const TRequest& request, TOutput& out);
 // set FILE SECTION IDENT VALUE: writes the value and saves FILE.
-int RunSet(const std::vector<std::u16string>& args, TOutput& out);
+int RunSet(const TRequest& request, TOutput& out);
 
 }  // namespace dizevar::cli

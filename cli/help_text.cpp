@@ -1,30 +1,96 @@
 #include "help_text.h"
 
+#include <algorithm>
+
+#include "arguments.h"
+#include "command_table.h"
+#include "option_table.h"
+
 namespace dizevar::cli {
 
-std::string_view HelpText() {
-    return
-        "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]\n"
+namespace {
+
+constexpr size_t kLineWidth = 80;
+
+// Appends "  NAME<pad>TEXT", TEXT wrapped at word ends so that no line is
+// wider than kLineWidth; its further lines start in the column of its first.
+void AppendItem(std::string& out, std::string_view name, size_t column, std::string_view text) {
+    out += "  ";
+    out += name;
+    size_t used = 2 + name.size();
+    if (used + 2 > column) {  // too long a name: the text starts on the next line
+        out += '\n';
+        used = 0;
+    }
+    out.append(column - used, ' ');
+    used = column;
+    bool first = true;
+    while (!text.empty()) {
+        const size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+        if (!first && used + 1 + word.size() > kLineWidth) {
+            out += '\n';
+            out.append(column, ' ');
+            used = column;
+        } else if (!first) {
+            out += ' ';
+            ++used;
+        }
+        out += word;
+        used += word.size();
+        first = false;
+    }
+    out += '\n';
+}
+
+// "(sections, idents, list, get)": the commands that take `option`.
+std::string TakenBy(const TOptionSpec& option) {
+    std::string names;
+    for (const TCommandSpec& c : CommandTable()) {
+        if (!(c.options & option.option)) continue;
+        names += names.empty() ? "(" : ", ";
+        names += c.name;
+    }
+    return names.empty() ? names : names + ")";
+}
+
+}  // namespace
+
+std::string HelpText() {
+    std::string text =
+        "usage: dizevar COMMAND [OPTION...] FILE [SECTION [IDENT [VALUE]]]\n"
         "\n"
         "Reads and edits INI files from the shell.\n"
         "\n"
-        "  dump FILE                     every section with its entries, as JSON\n"
-        "  sections FILE                 the section names, one per line\n"
-        "  idents FILE SECTION           the idents of a section, one per line\n"
-        "  get FILE SECTION IDENT        the value of an entry; exit 1 when it is missing\n"
-        "  exists FILE SECTION [IDENT]   the position of the section, or of the entry\n"
-        "                                within it, counted from 0; -1 and exit 1 when absent\n"
-        "  set FILE SECTION IDENT VALUE  sets the value, adding the section and the entry\n"
-        "                                when missing, and saves FILE; a FILE that does not\n"
-        "                                exist is created\n"
-        "  -h, --help                    this text\n"
-        "  --version                     the version\n"
+        "Commands:\n";
+
+    size_t column = 0;
+    for (const TCommandSpec& c : CommandTable()) column = std::max(column, 2 + c.name.size() + 1 + c.args.size() + 2);
+    for (const TCommandSpec& c : CommandTable())
+        AppendItem(text, std::string(c.name) + ' ' + std::string(c.args), column, c.help);
+
+    text +=
+        "\n"
+        "Options (before or after the arguments; \"--\" ends them, so that an argument\n"
+        "beginning with \"-\" can follow):\n";
+    for (const TOptionSpec& o : OptionTable())
+        AppendItem(text, OptionName(o), column, std::string(o.help) + ' ' + TakenBy(o));
+    AppendItem(text, "-h, --help", column, "this text");
+    AppendItem(text, "--version", column, "the version");
+
+    text +=
+        "\n"
+        "FILE \"-\" is standard input, for every command but set (./- is a file named\n"
+        "\"-\"). It is read to its end and decoded as a file is.\n"
         "\n"
         "Arguments and output are UTF-8. Names are compared exactly, without case\n"
         "folding or trimming; where a name occurs more than once, the last one counts.\n"
         "A line of an INI file is a section header ([name]), an entry (ident=value; a\n"
         "line without \"=\" has an empty ident) or blank. There are no comments: a line\n"
-        "such as \"; note\" is an entry.\n"
+        "such as \"; note\" is an entry. A file is read as UTF-8 or UTF-16 by its\n"
+        "byte-order mark; without one, as UTF-8 when it is well-formed, else as\n"
+        "Windows-1252.\n"
         "\n"
         "WARNING: set rewrites the whole FILE in this tool's own layout. Lines before\n"
         "the first section and blank lines are dropped, each section is followed by one\n"
@@ -33,7 +99,15 @@ std::string_view HelpText() {
         "when it holds other characters. Do not run it on a file whose layout or\n"
         "comments you want to keep. The old file stays whole if the save fails.\n"
         "\n"
-        "Exit status: 0 done, 1 not found (get, exists), 2 error (message on stderr).\n";
+        "Exit status:\n"
+        "  0  done, found\n"
+        "  1  not found: get (without --default), exists, list of a missing SECTION;\n"
+        "     list --format=sh also when it skipped an ident\n"
+        "  2  error: a wrong command line, a file that cannot be read or written\n"
+        "     (the message is on stderr)\n"
+        "\n"
+        "See dizevar(1) for more and for examples.\n";
+    return text;
 }
 
 std::string_view VersionText() {

@@ -76,6 +76,16 @@ void WriteJsonString(TOutput& out, std::u16string_view text) {
     } while (s != end);
 }
 
+std::string JsonQuoted(std::u16string_view text) {
+    std::string quoted(kMaxBytesPerUnit * text.size() + 2, '\0');
+    char* p = quoted.data();
+    *p++ = '"';
+    p = PutJsonText(p, text.data(), text.data() + text.size());
+    *p++ = '"';
+    quoted.resize(static_cast<size_t>(p - quoted.data()));
+    return quoted;
+}
+
 // An entry of ordinary size goes out in one piece; most entries are small,
 // and this is where dump spends its time.
 void WriteJsonEntry(TOutput& out, const TIdentPair& entry) {

@@ -6,28 +6,44 @@
 #include "commands.h"
 #include "dizevar/utf.h"
 #include "dizevar/zem_dizevar.h"
+#include "input_file.h"
 #include "json_writer.h"
 
 namespace dizevar::cli {
 
 namespace {
 
-// Writes a list joined by CR, as the store gives it, with one LF after each
+// What ends an item of a plain list: a line feed, or NUL with -z.
+char ItemEnd(const TOptions& options) { return options.null ? '\0' : '\n'; }
+
+// Writes a list joined by CR, as the store gives it, with `end` after each
 // of its `count` items. No name or ident that a load makes holds a line
 // break, so each CR is exactly one separator. A list of one empty item still
 // prints its line; `count` tells it from an empty list.
-void WriteLines(TOutput& out, std::u16string_view joined, int32_t count) {
+void WriteItems(TOutput& out, std::u16string_view joined, int32_t count, char end) {
     if (count == 0) return;
     std::string text = Utf16ToUtf8(joined);
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    text += '\n';
+    std::replace(text.begin(), text.end(), '\r', end);
+    text += end;
     out.Append(text);
 }
 
-void WriteLine(TOutput& out, std::u16string_view text) {
-    std::string line = Utf16ToUtf8(text);
-    line += '\n';
-    out.Append(line);
+void WriteItem(TOutput& out, std::u16string_view text, char end) {
+    std::string item = Utf16ToUtf8(text);
+    item += end;
+    out.Append(item);
+}
+
+// The values of every entry `ident` of the last section named `section`, in
+// file order.
+std::vector<std::u16string> AllValues(const TZemDIZEvar& store, std::u16string_view section,
+                                      std::u16string_view ident) {
+    std::vector<std::u16string> values;
+    const int32_t position = store.SectionExists(section);
+    if (position < 0) return values;
+    for (TIdentPair& entry : store.Section(position).idents)
+        if (entry[0] == ident) values.push_back(std::move(entry[1]));
+    return values;
 }
 
 }  // namespace
@@ -36,9 +52,9 @@ void WriteLine(TOutput& out, std::u16string_view text) {
 //   {"name": "a", "idents": [["k", "v"]]},
 //   {"name": "b", "idents": []}
 // ]
-int RunDump(const std::vector<std::u16string>& args, TOutput& out) {
+int RunDump(const TRequest& request, TOutput& out) {
     TZemDIZEvar store(nullptr);
-    store.LoadINI(args[0]);
+    LoadInputFile(store, request.args[0]);
     out.Append("[");
     for (int32_t i = 0; i < store.SectionCount(); ++i) {
         const TSection section = store.Section(i);
@@ -55,33 +71,46 @@ int RunDump(const std::vector<std::u16string>& args, TOutput& out) {
     return kExitOk;
 }
 
-int RunSections(const std::vector<std::u16string>& args, TOutput& out) {
+int RunSections(const TRequest& request, TOutput& out) {
     TZemDIZEvar store(nullptr);
-    store.LoadINI(args[0]);
-    WriteLines(out, store.SectionsToString(), store.SectionCount());
+    LoadInputFile(store, request.args[0]);
+    WriteItems(out, store.SectionsToString(), store.SectionCount(), ItemEnd(request.options));
     return kExitOk;
 }
 
-int RunIdents(const std::vector<std::u16string>& args, TOutput& out) {
+int RunIdents(const TRequest& request, TOutput& out) {
+    const std::u16string& section = request.args[1];
     TZemDIZEvar store(nullptr);
-    store.LoadINI(args[0]);
-    WriteLines(out, store.IdentsToString(args[1]), store.IdentCount(args[1]));
+    LoadInputFile(store, request.args[0]);
+    WriteItems(out, store.IdentsToString(section), store.IdentCount(section), ItemEnd(request.options));
     return kExitOk;
 }
 
 // An entry with an empty value and a missing entry read alike; IdentExists
 // tells them apart.
-int RunGet(const std::vector<std::u16string>& args, TOutput& out) {
+int RunGet(const TRequest& request, TOutput& out) {
+    const std::u16string& section = request.args[1];
+    const std::u16string& ident = request.args[2];
+    const TOptions& options = request.options;
     TZemDIZEvar store(nullptr);
-    store.LoadINI(args[0]);
-    if (store.IdentExists(args[1], args[2]) < 0) return kExitNotFound;
-    WriteLine(out, store.ReadString(args[1], args[2]));
+    LoadInputFile(store, request.args[0]);
+    std::vector<std::u16string> values;
+    if (options.all)
+        values = AllValues(store, section, ident);
+    else if (store.IdentExists(section, ident) >= 0)
+        values.push_back(store.ReadString(section, ident));
+    if (values.empty()) {
+        if (!options.fallback) return kExitNotFound;
+        values.push_back(*options.fallback);
+    }
+    for (const std::u16string& value : values) WriteItem(out, value, ItemEnd(options));
     return kExitOk;
 }
 
-int RunExists(const std::vector<std::u16string>& args, TOutput& out) {
+int RunExists(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
     TZemDIZEvar store(nullptr);
-    store.LoadINI(args[0]);
+    LoadInputFile(store, args[0]);
     const int32_t position =
         args.size() > 2 ? store.IdentExists(args[1], args[2]) : store.SectionExists(args[1]);
     out.Append(std::to_string(position) + '\n');

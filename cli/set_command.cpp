@@ -53,7 +53,8 @@ bool FileIsMissing(std::u16string_view file) {
 
 }  // namespace
 
-int RunSet(const std::vector<std::u16string>& args, TOutput& /*out*/) {
+int RunSet(const TRequest& request, TOutput& /*out*/) {
+    const std::vector<std::u16string>& args = request.args;
     const std::u16string& file = args[0];
     CheckKeptByFile(args[1], args[2], args[3]);
     TZemDIZEvar store(nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,22 @@ struct ToolRun {
     int exitCode = -1;  // 128 + the signal when a signal ended it
 };
 
+// What a child gets besides its arguments.
+struct RunSetup {
+    std::filesystem::path cwd = ".";
+    // stdin: these bytes through a pipe, else the file `input` (none at all
+    // when `closedInput`).
+    std::optional<std::string> inputBytes;
+    std::filesystem::path input = "/dev/null";
+    bool closedInput = false;
+    // "NAME=value" entries that replace or add to the environment.
+    std::vector<std::string> environment;
+    // stdout goes here when given (and ToolRun::out stays empty).
+    std::filesystem::path outputFile;
+};
+
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args, const RunSetup& setup);
+
 // Runs `program` with `args` in the folder `cwd`, stdin read from `input`.
 // stdout goes to `outputFile` when given (and ToolRun::out stays empty).
 ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -24,5 +41,10 @@ ToolRun RunProgram(const std::string& program, const std::vector<std::string>& a
 // Runs the built dizevar tool.
 ToolRun RunTool(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                 const std::filesystem::path& outputFile = {});
+ToolRun RunTool(const std::vector<std::string>& args, const RunSetup& setup);
+
+// Runs the built dizevar tool with `input` on its stdin, through a pipe.
+ToolRun RunToolWithInput(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                         const std::string& input);
 
 }  // namespace dizevar::testing

@@ -1,0 +1,59 @@
+#include "command_table.h"
+
+#include <array>
+
+namespace dizevar::cli {
+
+namespace {
+
+constexpr bool kStdin = true;
+
+constexpr std::array kCommands = {
+    TCommandSpec{"dump", "FILE", "every section with its entries, as JSON", 0, kStdin, RunDump},
+    TCommandSpec{"sections", "FILE", "the section names, one per line", kOptNull, kStdin, RunSections},
+    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line", kOptNull, kStdin, RunIdents},
+    TCommandSpec{"list", "FILE [SECTION]",
+                 "every entry as SECTION<TAB>IDENT<TAB>VALUE, in file order; with SECTION, the entries of "
+                 "that section as IDENT<TAB>VALUE, exit 1 when it is missing",
+                 kOptNull | kOptFormat, kStdin, RunList},
+    TCommandSpec{"get", "FILE SECTION IDENT", "the value of an entry; exit 1 when it is missing",
+                 kOptNull | kOptAll | kOptDefault, kStdin, RunGet},
+    TCommandSpec{"exists", "FILE SECTION [IDENT]",
+                 "the position of the section, or of the entry within it, counted from 0; -1 and exit 1 "
+                 "when absent",
+                 0, kStdin, RunExists},
+    TCommandSpec{"set", "FILE SECTION IDENT VALUE",
+                 "sets the value, adding the section and the entry when missing, and saves FILE; a FILE "
+                 "that does not exist is created",
+                 0, !kStdin, RunSet},
+};
+
+}  // namespace
+
+std::span<const TCommandSpec> CommandTable() { return kCommands; }
+
+const TCommandSpec* FindCommand(std::string_view name) {
+    for (const TCommandSpec& spec : kCommands)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+// Once a name stands in brackets, every name after it is optional too.
+TArgumentForm ArgumentForm(const TCommandSpec& spec) {
+    TArgumentForm form;
+    bool optional = false;
+    std::string_view rest = spec.args;
+    while (!rest.empty()) {
+        const size_t space = rest.find(' ');
+        std::string_view word = rest.substr(0, space);
+        rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
+        if (word.starts_with('[')) optional = true;
+        while (word.starts_with('[')) word.remove_prefix(1);
+        while (word.ends_with(']')) word.remove_suffix(1);
+        form.names.push_back(word);
+        if (!optional) ++form.required;
+    }
+    return form;
+}
+
+}  // namespace dizevar::cli

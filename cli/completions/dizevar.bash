@@ -1,0 +1,131 @@
+# bash completion for dizevar: commands, options, file names, and the names
+# of the sections and idents of the FILE already on the line, which it reads
+# through "dizevar sections -z" and "dizevar idents -z".
+
+# The options a command takes; all of them while no command is given.
+_dizevar_options() {
+    case $1 in
+        sections | idents) REPLY="-z --null" ;;
+        list) REPLY="-z --null --format=sh" ;;
+        get) REPLY="-z --null --all --default=" ;;
+        dump | exists | set) REPLY="" ;;
+        *) REPLY="-z --null --all --default= --format=sh --version" ;;
+    esac
+    REPLY+=" -h --help"
+}
+
+# The text of a word as typed on the line: quotes and backslashes taken
+# away, a leading ~/ made $HOME/. Sets REPLY.
+_dizevar_dequote() {
+    local word=$1 out= i c
+    case $word in
+        \'*) word=${word#\'}; REPLY=${word%\'}; return ;;
+        \"*) word=${word#\"}; REPLY=${word%\"}; return ;;
+    esac
+    for ((i = 0; i < ${#word}; i++)); do
+        c=${word:i:1}
+        if [[ $c == \\ ]]; then
+            ((i++))
+            c=${word:i:1}
+        fi
+        out+=$c
+    done
+    [[ $word == "~/"* ]] && out=$HOME/${out#"~/"}
+    REPLY=$out
+}
+
+# Adds to COMPREPLY each name that standard input holds (NUL-ended) and that
+# begins with the word being completed, quoted for the line.
+_dizevar_add_names() {
+    local cur=$1 prefix name quoted
+    local -A seen=()
+    _dizevar_dequote "$cur"
+    prefix=$REPLY
+    while IFS= read -r -d '' name; do
+        [[ -n $name && $name == "$prefix"* && -z ${seen[$name]} ]] || continue
+        seen[$name]=1
+        if [[ $cur == [\'\"]* ]]; then
+            COMPREPLY+=("$name")  # inside quotes the line takes the name as it is
+        else
+            printf -v quoted '%q' "$name"
+            COMPREPLY+=("$quoted")
+        fi
+    done
+}
+
+_dizevar() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local -a args=()
+    local i word ended= value_next=
+    COMPREPLY=()
+
+    # The arguments before the current word, without the options. bash
+    # splits "--default=x" at the "=" into three words.
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ -n $value_next ]]; then
+            value_next=
+            [[ $word == = ]] && value_next=1
+            continue
+        fi
+        if [[ -z $ended && $word == -?* ]]; then
+            case $word in
+                --) ended=1 ;;
+                --default | --format) value_next=1 ;;
+            esac
+            continue
+        fi
+        args+=("$word")
+    done
+
+    # The value of an option.
+    if [[ -n $value_next ]]; then
+        [[ $cur == = ]] && cur=
+        local option=$prev
+        [[ $prev == = ]] && option=${COMP_WORDS[COMP_CWORD - 2]}
+        [[ $option == --format ]] && COMPREPLY=($(compgen -W "sh" -- "$cur"))
+        return 0
+    fi
+
+    if [[ -z $ended && $cur == -* ]]; then
+        _dizevar_options "${args[0]}"
+        COMPREPLY=($(compgen -W "$REPLY" -- "$cur"))
+        [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+        return 0
+    fi
+
+    local command=${args[0]}
+    case ${#args[@]} in
+        0)
+            COMPREPLY=($(compgen -W "dump sections idents list get exists set" -- "$cur"))
+            ;;
+        1)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            ;;
+        2 | 3)
+            # SECTION for these, IDENT too for the last three.
+            case ${#args[@]}:$command in
+                2:idents | 2:list | [23]:get | [23]:exists | [23]:set) ;;
+                *) return 0 ;;
+            esac
+            local tool=dizevar file section
+            _dizevar_dequote "${COMP_WORDS[0]}"
+            [[ $REPLY == */* && -x $REPLY ]] && tool=$REPLY
+            _dizevar_dequote "${args[1]}"
+            file=$REPLY
+            # Standard input is the user's, and a folder or a device has no names.
+            [[ $file != - && -f $file && -r $file ]] || return 0
+            if [[ ${#args[@]} == 2 ]]; then
+                _dizevar_add_names "$cur" < <("$tool" sections -z -- "$file" 2>/dev/null </dev/null)
+            else
+                _dizevar_dequote "${args[2]}"
+                section=$REPLY
+                _dizevar_add_names "$cur" < <("$tool" idents -z -- "$file" "$section" 2>/dev/null </dev/null)
+            fi
+            ;;
+    esac
+    return 0
+}
+
+complete -F _dizevar dizevar
