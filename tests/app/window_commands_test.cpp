@@ -49,6 +49,8 @@ private slots:
     void SelectingASectionAndAnIdentFillsTheFields();
     void FillingAListRunsNoCommand();
     void KeyboardSelectionRunsTheCommand();
+    void ListSelectionChangesOnlyWithItsCommand_data();
+    void ListSelectionChangesOnlyWithItsCommand();
     void RepeatedNamesMapListPositionsToTheStore();
     void EmptyNamesKeepTheirPositionsButTheLastHasNoItem();
     void SecondLoadLeavesTheIdentListButItSelectsNothing();
@@ -67,6 +69,9 @@ private:
     // Clicks "Load INI file" and confirms `path` in the dialog.
     void Load(const QString& path);
     void ClickItem(QListWidget* list, int row);
+    // The point of the window at the centre of a list's item; row -1: the
+    // list's empty area below its items.
+    QPoint ItemPoint(QListWidget* list, int row) const;
 
     std::unique_ptr<QTemporaryDir> fDir;
     std::unique_ptr<TDIZEvarDemoForm> fForm;
@@ -116,6 +121,13 @@ void TWindowCommandsTest::ClickItem(QListWidget* list, int row)
     const QRect place = list->visualItemRect(list->item(row));
     const QPoint at = list->viewport()->mapTo(fForm.get(), place.center());
     QTest::mouseClick(fForm->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+QPoint TWindowCommandsTest::ItemPoint(QListWidget* list, int row) const
+{
+    const QPoint inViewport = row >= 0 ? list->visualItemRect(list->item(row)).center()
+                                       : QPoint(list->viewport()->width() / 2, list->viewport()->height() - 10);
+    return list->viewport()->mapTo(fForm.get(), inViewport);
 }
 
 void TWindowCommandsTest::LoadShowsTheTextAndListsTheSections()
@@ -250,6 +262,140 @@ void TWindowCommandsTest::KeyboardSelectionRunsTheCommand()
     QCOMPARE(fForm->SectionList->SelectedPosition(), 1);
     QCOMPARE(fForm->SectionWr->text(), QStringLiteral("b"));
     QCOMPARE(fForm->IdentList->count(), 1);
+}
+
+namespace {
+
+// The ways a user touches a list (a column of the selection table).
+constexpr int kClick = 0, kDoubleClick = 1, kDrag = 2, kKey = 3;
+
+}  // namespace
+
+void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand_data()
+{
+    // Each way is tried on both lists, whose item 0 is selected first. Rows
+    // are list positions; -1 is the empty area below the items. A gesture
+    // either leaves the selection as it was and runs no command, or ends
+    // with the command of the item it leaves selected.
+    QTest::addColumn<int>("gesture");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");  // the press, the click or the key's start
+    QTest::addColumn<int>("to");    // a drag's release
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("commandRuns");
+
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
+    const struct { const char* name; int modifiers; } held[] = {
+        {"", none}, {", Ctrl", ctrl}, {", Shift", shift}, {", Ctrl+Shift", ctrl | shift}};
+    for (const auto& h : held) {
+        const auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(QString::fromLatin1(what) + QLatin1String(h.name))); };
+        row("left click, another item") << kClick << left << h.modifiers << 0 << 1 << 1 << 1 << true;
+        // A click on the selected item runs its command again and keeps it.
+        row("left click, the selected item") << kClick << left << h.modifiers << 0 << 0 << 0 << 0 << true;
+        row("left click, empty area") << kClick << left << h.modifiers << 0 << -1 << -1 << 0 << false;
+        // Right and middle buttons do not select, as in a Windows list box.
+        row("right click, another item") << kClick << right << h.modifiers << 0 << 1 << 1 << 0 << false;
+        row("right click, the selected item") << kClick << right << h.modifiers << 0 << 0 << 0 << 0 << false;
+        row("middle click, another item") << kClick << middle << h.modifiers << 0 << 1 << 1 << 0 << false;
+        row("middle click, the selected item") << kClick << middle << h.modifiers << 0 << 0 << 0 << 0 << false;
+    }
+    QTest::newRow("left double click") << kDoubleClick << left << none << 0 << 2 << 2 << 2 << true;
+    QTest::newRow("right double click") << kDoubleClick << right << none << 0 << 2 << 2 << 0 << false;
+    QTest::newRow("middle double click") << kDoubleClick << middle << none << 0 << 2 << 2 << 0 << false;
+    QTest::newRow("left drag, item to item") << kDrag << left << none << 0 << 1 << 2 << 2 << true;
+    QTest::newRow("left drag, empty area onto an item") << kDrag << left << none << 0 << -1 << 1 << 1 << true;
+    QTest::newRow("left drag, item to empty area") << kDrag << left << none << 0 << 1 << -1 << 1 << true;
+    QTest::newRow("left drag, Ctrl, from the selected item") << kDrag << left << ctrl << 0 << 0 << 2 << 2 << true;
+    QTest::newRow("right drag, item to item") << kDrag << right << none << 0 << 1 << 2 << 0 << false;
+    QTest::newRow("middle drag, item to item") << kDrag << middle << none << 0 << 1 << 2 << 0 << false;
+
+    QTest::newRow("Down") << kKey << 0 << none << int(Qt::Key_Down) << 0 << 0 << 1 << true;
+    QTest::newRow("Ctrl+Down") << kKey << 0 << ctrl << int(Qt::Key_Down) << 0 << 0 << 1 << true;
+    QTest::newRow("Shift+Down") << kKey << 0 << shift << int(Qt::Key_Down) << 0 << 0 << 1 << true;
+    QTest::newRow("End") << kKey << 0 << none << int(Qt::Key_End) << 0 << 0 << 2 << true;
+    QTest::newRow("Ctrl+End") << kKey << 0 << ctrl << int(Qt::Key_End) << 0 << 0 << 2 << true;
+    QTest::newRow("PageDown") << kKey << 0 << none << int(Qt::Key_PageDown) << 0 << 0 << 2 << true;
+    QTest::newRow("first letter of another item") << kKey << 0 << none << int(Qt::Key_B) << 0 << 0 << 1 << true;
+    QTest::newRow("Up at the top") << kKey << 0 << none << int(Qt::Key_Up) << 0 << 0 << 0 << false;
+    QTest::newRow("Space") << kKey << 0 << none << int(Qt::Key_Space) << 0 << 0 << 0 << false;
+    QTest::newRow("Ctrl+Space") << kKey << 0 << ctrl << int(Qt::Key_Space) << 0 << 0 << 0 << false;
+    QTest::newRow("Shift+Space") << kKey << 0 << shift << int(Qt::Key_Space) << 0 << 0 << 0 << false;
+    QTest::newRow("Ctrl+A") << kKey << 0 << ctrl << int(Qt::Key_A) << 0 << 0 << 0 << false;
+}
+
+void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand()
+{
+    QFETCH(int, gesture);
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, selected);
+    QFETCH(bool, commandRuns);
+    const auto mouse = Qt::MouseButton(button);
+    const auto held = Qt::KeyboardModifiers(modifiers);
+
+    // Item names begin with different letters; values name section and ident.
+    Load(Fixture(QStringLiteral("sel.ini"), "[alpha]\napple=A0\nberry=A1\ncherry=A2\n"
+                                            "[beta]\napple=B0\nberry=B1\ncherry=B2\n"
+                                            "[gamma]\napple=C0\nberry=C1\ncherry=C2\n"));
+    QApplication::setActiveWindow(fForm.get());
+    QVERIFY(QTest::qWaitForWindowActive(fForm.get()));
+    const QString sections[] = {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
+    const QString idents[] = {QStringLiteral("apple"), QStringLiteral("berry"), QStringLiteral("cherry")};
+
+    for (TListBox* list : {fForm->SectionList, fForm->IdentList}) {
+        const bool onSections = list == fForm->SectionList;
+        ClickItem(fForm->SectionList, 0);
+        if (!onSections)
+            ClickItem(fForm->IdentList, 0);
+        QCOMPARE(list->SelectedPosition(), 0);
+        // Texts that only a command replaces.
+        for (QLineEdit* field : {fForm->SectionWr, fForm->IdentWr, fForm->ValueWr})
+            field->setText(QStringLiteral("typed"));
+        list->setFocus();
+
+        QWindow* window = fForm->windowHandle();
+        switch (gesture) {
+        case kClick:
+            QTest::mouseClick(window, mouse, held, ItemPoint(list, from));
+            break;
+        case kDoubleClick:
+            QTest::mouseDClick(window, mouse, held, ItemPoint(list, from));
+            break;
+        case kDrag:
+            QTest::mousePress(window, mouse, held, ItemPoint(list, from));
+            QTest::mouseMove(window, ItemPoint(list, from) + QPoint(3, 2));
+            QTest::mouseMove(window, ItemPoint(list, to));
+            QTest::mouseRelease(window, mouse, held, ItemPoint(list, to));
+            break;
+        case kKey:
+            QTest::keyClick(list, Qt::Key(key), held);
+            break;
+        }
+
+        const QString where = onSections ? QStringLiteral("SectionList") : QStringLiteral("IdentList");
+        QVERIFY2(list->SelectedPosition() == selected,
+                 qPrintable(where + QStringLiteral(": selected %1").arg(list->SelectedPosition())));
+        QCOMPARE(fForm->SectionList->SelectedPosition(), onSections ? selected : 0);
+        if (onSections && commandRuns) {
+            QCOMPARE(fForm->SectionWr->text(), sections[selected]);
+            QCOMPARE(fForm->IdentWr->text(), QString());
+            QCOMPARE(fForm->IdentList->count(), 3);
+            QCOMPARE(fForm->IdentList->SelectedPosition(), -1);
+        } else if (commandRuns) {
+            QCOMPARE(fForm->IdentWr->text(), idents[selected]);
+            QCOMPARE(fForm->ValueWr->text(), QStringLiteral("A%1").arg(selected));
+        } else {
+            QVERIFY2(fForm->IdentWr->text() == QLatin1String("typed"), qPrintable(where + QStringLiteral(": a command ran")));
+            QCOMPARE(fForm->ValueWr->text(), QStringLiteral("typed"));
+            QCOMPARE(fForm->SectionWr->text(), QStringLiteral("typed"));
+        }
+    }
 }
 
 void TWindowCommandsTest::RepeatedNamesMapListPositionsToTheStore()
