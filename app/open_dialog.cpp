@@ -1,8 +1,11 @@
 #include "open_dialog.h"
 
+#include <limits>
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileInfo>
+#include <QLineEdit>
 
 // A name that does not exist may be typed and confirmed: opening it is the
 // load's business, which reports why it cannot. Qt's own dialog rather than
@@ -14,6 +17,9 @@ TOpenDialog::TOpenDialog(QWidget* parent) : QFileDialog(parent)
     setFileMode(QFileDialog::AnyFile);
     setOption(QFileDialog::DontUseNativeDialog);
     setSizeGripEnabled(true);
+    // A typed path is not cut at Qt's default of 32,767 characters.
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        field->setMaxLength(std::numeric_limits<int>::max());
 }
 
 bool TOpenDialog::Execute()

@@ -2,6 +2,7 @@
 // load, browse, read, write, the existence checks and their reset, donate.
 #include <QtTest>
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +35,17 @@ QColor DrawnColour(QLineEdit* field)
     return field->grab().toImage().pixelColor(field->width() - 6, field->height() / 2);
 }
 
+// LongText: `length` letters in a pattern that a cut would not keep, with
+// `tail` at its end.
+QString LongText(qsizetype length, const QString& tail)
+{
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < length - tail.size(); ++i)
+        text.append(QChar(static_cast<char16_t>(u'a' + (i * 7 + i / 26) % 26)));
+    return text + tail;
+}
+
 }  // namespace
 
 class TWindowCommandsTest : public QObject {
@@ -61,6 +73,7 @@ private slots:
     void ReadString_data();
     void ReadString();
     void WriteStringChangesTheStoreButNotTheLists();
+    void LongTextsPassUncut();
     void DonateOpensTheDonationPage();
 
 private:
@@ -125,8 +138,11 @@ void TWindowCommandsTest::ClickItem(QListWidget* list, int row)
 
 QPoint TWindowCommandsTest::ItemPoint(QListWidget* list, int row) const
 {
-    const QPoint inViewport = row >= 0 ? list->visualItemRect(list->item(row)).center()
-                                       : QPoint(list->viewport()->width() / 2, list->viewport()->height() - 10);
+    // Across the middle of the list: an item as wide as a long text has its
+    // centre far outside.
+    const int x = list->viewport()->width() / 2;
+    const QPoint inViewport = row >= 0 ? QPoint(x, list->visualItemRect(list->item(row)).center().y())
+                                       : QPoint(x, list->viewport()->height() - 10);
     return list->viewport()->mapTo(fForm.get(), inViewport);
 }
 
@@ -623,6 +639,59 @@ void TWindowCommandsTest::WriteStringChangesTheStoreButNotTheLists()
     QFile file(fDir->filePath(QStringLiteral("w.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[a]\nk=v\n[b]\n"));
+}
+
+void TWindowCommandsTest::LongTextsPassUncut()
+{
+    // Far beyond the 32,767 characters that a Qt edit field keeps by default.
+    const QString name = LongText(100000, QStringLiteral("SECTION"));
+    const QString value = LongText(100000, QStringLiteral("VALUE"));
+    Load(Fixture(QStringLiteral("long.ini"), "[short]\n[" + name.toUtf8() + "]\nkey=" + value.toUtf8() + "\n"));
+
+    // List -> fields -> Write String -> Read String.
+    QTest::mouseClick(fForm->windowHandle(), Qt::LeftButton, {}, ItemPoint(fForm->SectionList, 1));
+    QCOMPARE(fForm->SectionWr->text().size(), name.size());
+    QCOMPARE(fForm->SectionWr->text(), name);
+    QTest::mouseClick(fForm->windowHandle(), Qt::LeftButton, {}, ItemPoint(fForm->IdentList, 0));
+    QCOMPARE(fForm->ValueWr->text(), value);
+    QTest::mouseClick(fForm->WriteStringBtn, Qt::LeftButton);
+    QCOMPARE(fForm->ZemDIZEvar1->ReadString(name.toStdU16String(), u"key"), value.toStdU16String());
+    {
+        TMessageBoxWatch boxes;
+        QTest::mouseClick(fForm->ReadStringBtn, Qt::LeftButton);
+        QCOMPARE(boxes.Seen().text.size(), value.size());
+        QCOMPARE(boxes.Seen().text, value);
+    }
+    QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
+    QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("Yes @ pos 1"));
+    QTest::mouseClick(fForm->IdentExistsBtn, Qt::LeftButton);
+    QCOMPARE(fForm->IdentExistsBtn->text(), QStringLiteral("Yes @ pos 0"));
+
+    // A text the user pastes into a field stays whole too.
+    QApplication::setActiveWindow(fForm.get());
+    QVERIFY(QTest::qWaitForWindowActive(fForm.get()));
+    const QString pasted = LongText(100000, QStringLiteral("PASTED"));
+    QGuiApplication::clipboard()->setText(pasted);
+    for (QLineEdit* field : {fForm->SectionWr, fForm->IdentWr, fForm->ValueWr}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(field->text() == pasted, qPrintable(field->objectName() + QStringLiteral(": %1 characters").arg(field->text().size())));
+    }
+    QTest::mouseClick(fForm->WriteStringBtn, Qt::LeftButton);
+    QCOMPARE(fForm->ZemDIZEvar1->ReadString(pasted.toStdU16String(), pasted.toStdU16String()), pasted.toStdU16String());
+
+    // So does a path typed into the open-file dialog: the load's error names
+    // the whole of it.
+    QString path = fDir->path();
+    while (path.size() < 33000)
+        path += QStringLiteral("/folder");
+    path += QStringLiteral("/x.ini");
+    TMessageBoxWatch boxes;
+    Load(path);
+    QCOMPARE(boxes.Seen().count, 1);
+    QVERIFY2(boxes.Seen().text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
+             qPrintable(boxes.Seen().text.left(100)));
 }
 
 void TWindowCommandsTest::DonateOpensTheDonationPage()
