@@ -4,6 +4,8 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,6 +59,7 @@ private slots:
 
     void LoadShowsTheTextAndListsTheSections();
     void CancelChangesNothing();
+    void OpenDialogForgetsACancelledUse();
     void LoadErrorIsShownAndTheWindowGoesOn();
     void SelectingASectionAndAnIdentFillsTheFields();
     void FillingAListRunsNoCommand();
@@ -82,6 +85,10 @@ private:
     // Clicks "Load INI file" and confirms `path` in the dialog.
     void Load(const QString& path);
     void ClickItem(QListWidget* list, int row);
+    // Clicks "Load INI file" and records the folder and the file name the
+    // dialog opens with (and any other file it holds selected); then lets
+    // `use` act on the dialog and cancels.
+    void OpenAndCancel(const std::function<void(TOpenDialog*)>& use, QString* folderShown, QString* nameShown);
     // The point of the window at the centre of a list's item; row -1: the
     // list's empty area below its items.
     QPoint ItemPoint(QListWidget* list, int row) const;
@@ -123,6 +130,27 @@ void TWindowCommandsTest::Load(const QString& path)
             QVERIFY(name);
             name->setText(path);
             QTest::keyClick(name, Qt::Key_Return);
+        });
+    });
+    QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
+    QCOMPARE(watch.Answered(), 1);
+}
+
+void TWindowCommandsTest::OpenAndCancel(const std::function<void(TOpenDialog*)>& use, QString* folderShown,
+                                        QString* nameShown)
+{
+    TModalWatch<TOpenDialog> watch([&](TOpenDialog* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            *folderShown = dialog->directory().absolutePath();
+            *nameShown = name->text();
+            // What Open would confirm: the file named, or one selected in the list.
+            for (const QString& chosen : dialog->selectedFiles())
+                if (QFileInfo(chosen).isFile())
+                    *nameShown += QStringLiteral(" + would open ") + QFileInfo(chosen).fileName();
+            use(dialog);
+            dialog->reject();
         });
     });
     QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
@@ -203,6 +231,81 @@ void TWindowCommandsTest::CancelChangesNothing()
     QCOMPARE(fForm->IdentList->count(), 1);
     QCOMPARE(fForm->OpenDialog1->FileName(), path);
     QCOMPARE(boxes.Seen().count, 0);
+}
+
+namespace {
+
+// A use of the open dialog: a folder typed and confirmed with Enter opens
+// it; then a name is typed.
+std::function<void(TOpenDialog*)> GoToAndType(const QString& folder, const QString& typed)
+{
+    return [folder, typed](TOpenDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(folder);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(dialog->directory().absolutePath(), folder);
+        name->setText(typed);
+    };
+}
+
+// A use of the open dialog: a click on a file of its list (a list or a
+// table, as the user last chose), which fills in its name.
+std::function<void(TOpenDialog*)> ClickFile(const QString& path)
+{
+    return [path](TOpenDialog* dialog) {
+        QAbstractItemView* files = nullptr;
+        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+            if (view->isVisible() && qobject_cast<QFileSystemModel*>(view->model()) && !qobject_cast<QHeaderView*>(view))
+                files = view;
+        QVERIFY(files);
+        // The list fills in the background.
+        const auto place = [&] { return files->visualRect(static_cast<QFileSystemModel*>(files->model())->index(path)); };
+        QTRY_VERIFY(!place().isEmpty());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, place().center());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QCOMPARE(name->text(), QFileInfo(path).fileName());
+    };
+}
+
+}  // namespace
+
+void TWindowCommandsTest::OpenDialogForgetsACancelledUse()
+{
+    QVERIFY(QDir(fDir->path()).mkdir(QStringLiteral("elsewhere")));
+    const QString elsewhere = fDir->filePath(QStringLiteral("elsewhere"));
+    const QString path = Fixture(QStringLiteral("confirmed.ini"), "[a]\n");
+    const QString other = Fixture(QStringLiteral("other.ini"), "[b]\n");
+    // A new dialog starts in the folder that Qt's file dialogs last showed;
+    // make that the scratch folder, which holds a file to click.
+    fForm->OpenDialog1->setDirectory(fDir->path());
+    fForm = std::make_unique<TDIZEvarDemoForm>();
+    fForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fForm.get()));
+    QString folder, name;
+
+    // Before any file is confirmed: each use opens as the first did, in the
+    // same folder and with no name, whether the cancelled use before it
+    // typed a name, went to another folder or clicked a file.
+    const std::function<void(TOpenDialog*)> uses[] = {
+        ClickFile(path), GoToAndType(elsewhere, QStringLiteral("typed.ini")),
+        GoToAndType(fDir->path(), QStringLiteral("other.ini")), GoToAndType(elsewhere, QString())};
+    for (const auto& use : uses) {
+        OpenAndCancel(use, &folder, &name);
+        QCOMPARE(folder, fDir->path());
+        QCOMPARE(name, QString());
+    }
+    OpenAndCancel([](TOpenDialog*) {}, &folder, &name);
+    QCOMPARE(name, QString());
+    QVERIFY(fForm->OpenDialog1->FileName().isEmpty());
+
+    // After one: each use opens with that file, whatever a cancelled use did.
+    Load(path);
+    for (const auto& use : {GoToAndType(elsewhere, QStringLiteral("typed.ini")), ClickFile(other), ClickFile(path)}) {
+        OpenAndCancel(use, &folder, &name);
+        QCOMPARE(folder, fDir->path());
+        QCOMPARE(name, QStringLiteral("confirmed.ini + would open confirmed.ini"));
+    }
+    QCOMPARE(fForm->OpenDialog1->FileName(), path);
 }
 
 void TWindowCommandsTest::LoadErrorIsShownAndTheWindowGoesOn()
