@@ -61,6 +61,7 @@ private slots:
     void CancelChangesNothing();
     void OpenDialogForgetsACancelledUse();
     void LoadErrorIsShownAndTheWindowGoesOn();
+    void LoadShowsTheBusyCursorUntilItsResultIsInPlace();
     void SelectingASectionAndAnIdentFillsTheFields();
     void FillingAListRunsNoCommand();
     void KeyboardSelectionRunsTheCommand();
@@ -326,6 +327,51 @@ void TWindowCommandsTest::LoadErrorIsShownAndTheWindowGoesOn()
     fForm->SectionWr->setText(QStringLiteral("kept"));
     QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
     QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("Yes @ pos 0"));
+}
+
+void TWindowCommandsTest::LoadShowsTheBusyCursorUntilItsResultIsInPlace()
+{
+    // The cursor shape that the program puts over all its windows at a
+    // moment; -1 for none.
+    const auto busy = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor ? int(cursor->shape()) : -1;
+    };
+    int inDialog = -2, memoFilled = -2, listFilled = -2, inErrorBox = -2;
+    QObject watcher;
+    connect(fForm->INIPreview, &QPlainTextEdit::textChanged, &watcher, [&] { memoFilled = busy(); });
+    connect(fForm->SectionList->model(), &QAbstractItemModel::rowsInserted, &watcher, [&] { listFilled = busy(); });
+    const auto confirm = [&](const QString& path) {
+        TModalWatch<TOpenDialog> watch([&](TOpenDialog* dialog) {
+            QTimer::singleShot(0, dialog, [&, dialog, path] {
+                inDialog = busy();
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        });
+        QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
+        QCOMPARE(watch.Answered(), 1);
+    };
+
+    confirm(Fixture(QStringLiteral("busy.ini"), "[a]\nk=v\n[b]\n"));
+    QCOMPARE(fForm->SectionList->count(), 2);
+    QCOMPARE(inDialog, -1);
+    QCOMPARE(memoFilled, int(Qt::WaitCursor));
+    QCOMPARE(listFilled, int(Qt::WaitCursor));
+    QCOMPARE(busy(), -1);
+
+    // A file that cannot be opened: the cursor is back before the error box.
+    TModalWatch<QMessageBox> boxes([&](QMessageBox* box) {
+        inErrorBox = busy();
+        QTimer::singleShot(0, box, &QDialog::accept);
+    });
+    inDialog = -2;
+    confirm(fDir->filePath(QStringLiteral("missing.ini")));
+    QCOMPARE(boxes.Answered(), 1);
+    QCOMPARE(inDialog, -1);
+    QCOMPARE(inErrorBox, -1);
+    QCOMPARE(busy(), -1);
 }
 
 void TWindowCommandsTest::SelectingASectionAndAnIdentFillsTheFields()
