@@ -114,6 +114,20 @@ void TListBox::keyPressEvent(QKeyEvent* event)
 {
     const int before = SelectedPosition();
     QListWidget::keyPressEvent(event);
+    ClickIfMoved(before);
+}
+
+// A text typed through an input method selects the next item it begins, as
+// a typed letter does.
+void TListBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const int before = SelectedPosition();
+    QListWidget::inputMethodEvent(event);
+    ClickIfMoved(before);
+}
+
+void TListBox::ClickIfMoved(int before)
+{
     const int after = SelectedPosition();
     if (after >= 0 && after != before)
         emit Click();

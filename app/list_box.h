@@ -29,8 +29,9 @@ public:
 
 signals:
     // The user selected an item: a left click on one, a left drag that
-    // ended with another selected, or a key that moved the selection. A
-    // click on the item already selected counts too.
+    // ended with another selected, or a key or a text typed through an
+    // input method that moved the selection. A click on the item already
+    // selected counts too.
     void Click();
 
 protected:
@@ -40,8 +41,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Raises Click when the selection has moved from `before` to an item.
+    void ClickIfMoved(int before);
+
     class TFixedHeightDelegate;
     TFixedHeightDelegate* fDelegate;
     bool fPressedOnItem = false;

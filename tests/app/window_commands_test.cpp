@@ -431,8 +431,9 @@ void TWindowCommandsTest::KeyboardSelectionRunsTheCommand()
 
 namespace {
 
-// The ways a user touches a list (a column of the selection table).
-constexpr int kClick = 0, kDoubleClick = 1, kDrag = 2, kKey = 3;
+// The ways a user touches a list (a column of the selection table); a text
+// typed through an input method comes as its committed text.
+constexpr int kClick = 0, kDoubleClick = 1, kDrag = 2, kKey = 3, kInputMethod = 4;
 
 }  // namespace
 
@@ -489,6 +490,8 @@ void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand_data()
     QTest::newRow("Ctrl+Space") << kKey << 0 << ctrl << int(Qt::Key_Space) << 0 << 0 << 0 << false;
     QTest::newRow("Shift+Space") << kKey << 0 << shift << int(Qt::Key_Space) << 0 << 0 << 0 << false;
     QTest::newRow("Ctrl+A") << kKey << 0 << ctrl << int(Qt::Key_A) << 0 << 0 << 0 << false;
+    QTest::newRow("input method, first letter of another item") << kInputMethod << 0 << none << int(Qt::Key_B) << 0 << 0 << 1 << true;
+    QTest::newRow("input method, first letter of the selected item") << kInputMethod << 0 << none << int(Qt::Key_A) << 0 << 0 << 0 << false;
 }
 
 void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand()
@@ -541,6 +544,12 @@ void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand()
         case kKey:
             QTest::keyClick(list, Qt::Key(key), held);
             break;
+        case kInputMethod: {
+            QInputMethodEvent typed;
+            typed.setCommitString(QString(QChar(key).toLower()));
+            QApplication::sendEvent(list, &typed);
+            break;
+        }
         }
 
         const QString where = onSections ? QStringLiteral("SectionList") : QStringLiteral("IdentList");
