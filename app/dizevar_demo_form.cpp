@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "application_title.h"
+#include "busy_cursor.h"
 #include "error_display.h"
 #include "preview_text.h"
 #include "text_conversion.h"
@@ -92,10 +93,14 @@ TDIZEvarDemoForm::~TDIZEvarDemoForm() = default;
 
 // LoadINIClick: a cancel changes nothing. When the file cannot be opened,
 // the store's error ends the command before the memo or the lists change.
+// A large file takes seconds: the busy cursor shows from the confirmed
+// file until the text and the lists are in place, and is gone before an
+// error is shown.
 void TDIZEvarDemoForm::LoadINIClick()
 {
     if (!OpenDialog1->Execute())
         return;
+    const TBusyCursor busy;
     const std::u16string path = ToText(OpenDialog1->FileName());
     ZemDIZEvar1->LoadINI(path);
     INIPreview->setPlainText(PreviewText(path));

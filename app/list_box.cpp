@@ -60,26 +60,74 @@ int TListBox::SelectedPosition() const
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
+// selectionCommand: the view asks here how an input event changes the
+// selection. The empty area below the items changes nothing, and a Ctrl
+// click or Ctrl+Space on the selected item keeps it selected instead of
+// leaving the list with none.
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command.testFlag(QItemSelectionModel::Deselect))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return command;
+}
+
+// The right, middle and other buttons do not reach the view: they neither
+// select nor move the current item.
 void TListBox::mousePressEvent(QMouseEvent* event)
 {
-    fPressedOnItem = event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr;
+    if (event->button() != Qt::LeftButton)
+        return;
+    fPressedOnItem = itemAt(event->position().toPoint()) != nullptr;
+    fSelectedAtPress = SelectedPosition();
     QListWidget::mousePressEvent(event);
 }
 
-// A press on an item selects it; the command runs once the button is let go.
+// A press on an item selects it, and a drag with the button held moves the
+// selection; the command runs once the button is let go, for the item then
+// selected.
 void TListBox::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton)
+        return;
     QListWidget::mouseReleaseEvent(event);
-    const bool click = fPressedOnItem && event->button() == Qt::LeftButton && SelectedPosition() >= 0;
+    const int selected = SelectedPosition();
+    const bool click = (fPressedOnItem || selected != fSelectedAtPress) && selected >= 0;
     fPressedOnItem = false;
     if (click)
         emit Click();
+}
+
+// A double click arrives as press, release, double click, release; the
+// double click may stand for a press (on another item than the first
+// press), which is why it is filtered by button too.
+void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    QListWidget::mouseDoubleClickEvent(event);
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event)
 {
     const int before = SelectedPosition();
     QListWidget::keyPressEvent(event);
+    ClickIfMoved(before);
+}
+
+// A text typed through an input method selects the next item it begins, as
+// a typed letter does.
+void TListBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    const int before = SelectedPosition();
+    QListWidget::inputMethodEvent(event);
+    ClickIfMoved(before);
+}
+
+void TListBox::ClickIfMoved(int before)
+{
     const int after = SelectedPosition();
     if (after >= 0 && after != before)
         emit Click();

@@ -1,5 +1,8 @@
 // A single-selection list whose command runs when the user selects an item
-// with the mouse or the keyboard, and never when the program fills it.
+// with the mouse or the keyboard, and never when the program fills it. As
+// in a Windows list box, only the left button selects, and once an item is
+// selected no click or key leaves the list with none: the selection changes
+// only together with its command.
 #pragma once
 
 #include <string_view>
@@ -25,17 +28,27 @@ public:
     int SelectedPosition() const;
 
 signals:
-    // The user selected an item: a click on one, or a key that moved the
-    // selection. A click on the item already selected counts too.
+    // The user selected an item: a left click on one, a left drag that
+    // ended with another selected, or a key or a text typed through an
+    // input method that moved the selection. A click on the item already
+    // selected counts too.
     void Click();
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // Raises Click when the selection has moved from `before` to an item.
+    void ClickIfMoved(int before);
+
     class TFixedHeightDelegate;
     TFixedHeightDelegate* fDelegate;
     bool fPressedOnItem = false;
+    int fSelectedAtPress = -1;
 };

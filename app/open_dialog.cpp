@@ -1,8 +1,12 @@
 #include "open_dialog.h"
 
+#include <limits>
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
 
 // A name that does not exist may be typed and confirmed: opening it is the
 // load's business, which reports why it cannot. Qt's own dialog rather than
@@ -14,14 +18,35 @@ TOpenDialog::TOpenDialog(QWidget* parent) : QFileDialog(parent)
     setFileMode(QFileDialog::AnyFile);
     setOption(QFileDialog::DontUseNativeDialog);
     setSizeGripEnabled(true);
+    // A typed path is not cut at Qt's default of 32,767 characters.
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        field->setMaxLength(std::numeric_limits<int>::max());
+    fStartFolder = directory().absolutePath();
 }
 
-bool TOpenDialog::Execute()
+// StartFromLastConfirmed: the dialog object lives on between uses and keeps
+// the folder, the name and the chosen file of a cancelled one; they are set
+// anew each time. Before the first confirmed file no name is filled in: the
+// name field and the file list's selection, which fills that field, are
+// emptied.
+void TOpenDialog::StartFromLastConfirmed()
 {
     if (!fFileName.isEmpty()) {
         setDirectory(QFileInfo(fFileName).absolutePath());
         selectFile(fFileName);
+        return;
     }
+    setDirectory(fStartFolder);
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+        if (qobject_cast<QFileSystemModel*>(view->model()))
+            view->clearSelection();
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        field->clear();
+}
+
+bool TOpenDialog::Execute()
+{
+    StartFromLastConfirmed();
     const int answer = exec();
     // A file name typed and confirmed with Enter while the name completion
     // showed its list leaves that list on the screen, where it would swallow

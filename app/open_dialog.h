@@ -1,5 +1,5 @@
 // The open-file dialog: modal, every file listed, and it remembers the last
-// file the user confirmed.
+// file the user confirmed and nothing of a use that ended in a cancel.
 #pragma once
 
 #include <QFileDialog>
@@ -11,12 +11,17 @@ public:
     explicit TOpenDialog(QWidget* parent);
 
     // Runs the dialog modally, opening with the last confirmed file filled
-    // in; true when the user confirmed a file, which FileName() then gives.
+    // in, or before the first in the folder it was made in with no name;
+    // true when the user confirmed a file, which FileName() then gives.
     bool Execute();
 
     // The full path of the last confirmed file; empty until the first.
     QString FileName() const { return fFileName; }
 
 private:
+    // Folder and name as the last confirmed file, or as at the start.
+    void StartFromLastConfirmed();
+
+    QString fStartFolder;
     QString fFileName;
 };

@@ -2,7 +2,10 @@
 // load, browse, read, write, the existence checks and their reset, donate.
 #include <QtTest>
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +37,17 @@ QColor DrawnColour(QLineEdit* field)
     return field->grab().toImage().pixelColor(field->width() - 6, field->height() / 2);
 }
 
+// LongText: `length` letters in a pattern that a cut would not keep, with
+// `tail` at its end.
+QString LongText(qsizetype length, const QString& tail)
+{
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < length - tail.size(); ++i)
+        text.append(QChar(static_cast<char16_t>(u'a' + (i * 7 + i / 26) % 26)));
+    return text + tail;
+}
+
 }  // namespace
 
 class TWindowCommandsTest : public QObject {
@@ -45,10 +59,14 @@ private slots:
 
     void LoadShowsTheTextAndListsTheSections();
     void CancelChangesNothing();
+    void OpenDialogForgetsACancelledUse();
     void LoadErrorIsShownAndTheWindowGoesOn();
+    void LoadShowsTheBusyCursorUntilItsResultIsInPlace();
     void SelectingASectionAndAnIdentFillsTheFields();
     void FillingAListRunsNoCommand();
     void KeyboardSelectionRunsTheCommand();
+    void ListSelectionChangesOnlyWithItsCommand_data();
+    void ListSelectionChangesOnlyWithItsCommand();
     void RepeatedNamesMapListPositionsToTheStore();
     void EmptyNamesKeepTheirPositionsButTheLastHasNoItem();
     void SecondLoadLeavesTheIdentListButItSelectsNothing();
@@ -59,6 +77,7 @@ private slots:
     void ReadString_data();
     void ReadString();
     void WriteStringChangesTheStoreButNotTheLists();
+    void LongTextsPassUncut();
     void DonateOpensTheDonationPage();
 
 private:
@@ -67,6 +86,13 @@ private:
     // Clicks "Load INI file" and confirms `path` in the dialog.
     void Load(const QString& path);
     void ClickItem(QListWidget* list, int row);
+    // Clicks "Load INI file" and records the folder and the file name the
+    // dialog opens with (and any other file it holds selected); then lets
+    // `use` act on the dialog and cancels.
+    void OpenAndCancel(const std::function<void(TOpenDialog*)>& use, QString* folderShown, QString* nameShown);
+    // The point of the window at the centre of a list's item; row -1: the
+    // list's empty area below its items.
+    QPoint ItemPoint(QListWidget* list, int row) const;
 
     std::unique_ptr<QTemporaryDir> fDir;
     std::unique_ptr<TDIZEvarDemoForm> fForm;
@@ -111,11 +137,42 @@ void TWindowCommandsTest::Load(const QString& path)
     QCOMPARE(watch.Answered(), 1);
 }
 
+void TWindowCommandsTest::OpenAndCancel(const std::function<void(TOpenDialog*)>& use, QString* folderShown,
+                                        QString* nameShown)
+{
+    TModalWatch<TOpenDialog> watch([&](TOpenDialog* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            *folderShown = dialog->directory().absolutePath();
+            *nameShown = name->text();
+            // What Open would confirm: the file named, or one selected in the list.
+            for (const QString& chosen : dialog->selectedFiles())
+                if (QFileInfo(chosen).isFile())
+                    *nameShown += QStringLiteral(" + would open ") + QFileInfo(chosen).fileName();
+            use(dialog);
+            dialog->reject();
+        });
+    });
+    QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
+    QCOMPARE(watch.Answered(), 1);
+}
+
 void TWindowCommandsTest::ClickItem(QListWidget* list, int row)
 {
     const QRect place = list->visualItemRect(list->item(row));
     const QPoint at = list->viewport()->mapTo(fForm.get(), place.center());
     QTest::mouseClick(fForm->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+QPoint TWindowCommandsTest::ItemPoint(QListWidget* list, int row) const
+{
+    // Across the middle of the list: an item as wide as a long text has its
+    // centre far outside.
+    const int x = list->viewport()->width() / 2;
+    const QPoint inViewport = row >= 0 ? QPoint(x, list->visualItemRect(list->item(row)).center().y())
+                                       : QPoint(x, list->viewport()->height() - 10);
+    return list->viewport()->mapTo(fForm.get(), inViewport);
 }
 
 void TWindowCommandsTest::LoadShowsTheTextAndListsTheSections()
@@ -177,6 +234,81 @@ void TWindowCommandsTest::CancelChangesNothing()
     QCOMPARE(boxes.Seen().count, 0);
 }
 
+namespace {
+
+// A use of the open dialog: a folder typed and confirmed with Enter opens
+// it; then a name is typed.
+std::function<void(TOpenDialog*)> GoToAndType(const QString& folder, const QString& typed)
+{
+    return [folder, typed](TOpenDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(folder);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(dialog->directory().absolutePath(), folder);
+        name->setText(typed);
+    };
+}
+
+// A use of the open dialog: a click on a file of its list (a list or a
+// table, as the user last chose), which fills in its name.
+std::function<void(TOpenDialog*)> ClickFile(const QString& path)
+{
+    return [path](TOpenDialog* dialog) {
+        QAbstractItemView* files = nullptr;
+        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+            if (view->isVisible() && qobject_cast<QFileSystemModel*>(view->model()) && !qobject_cast<QHeaderView*>(view))
+                files = view;
+        QVERIFY(files);
+        // The list fills in the background.
+        const auto place = [&] { return files->visualRect(static_cast<QFileSystemModel*>(files->model())->index(path)); };
+        QTRY_VERIFY(!place().isEmpty());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, place().center());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QCOMPARE(name->text(), QFileInfo(path).fileName());
+    };
+}
+
+}  // namespace
+
+void TWindowCommandsTest::OpenDialogForgetsACancelledUse()
+{
+    QVERIFY(QDir(fDir->path()).mkdir(QStringLiteral("elsewhere")));
+    const QString elsewhere = fDir->filePath(QStringLiteral("elsewhere"));
+    const QString path = Fixture(QStringLiteral("confirmed.ini"), "[a]\n");
+    const QString other = Fixture(QStringLiteral("other.ini"), "[b]\n");
+    // A new dialog starts in the folder that Qt's file dialogs last showed;
+    // make that the scratch folder, which holds a file to click.
+    fForm->OpenDialog1->setDirectory(fDir->path());
+    fForm = std::make_unique<TDIZEvarDemoForm>();
+    fForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fForm.get()));
+    QString folder, name;
+
+    // Before any file is confirmed: each use opens as the first did, in the
+    // same folder and with no name, whether the cancelled use before it
+    // typed a name, went to another folder or clicked a file.
+    const std::function<void(TOpenDialog*)> uses[] = {
+        ClickFile(path), GoToAndType(elsewhere, QStringLiteral("typed.ini")),
+        GoToAndType(fDir->path(), QStringLiteral("other.ini")), GoToAndType(elsewhere, QString())};
+    for (const auto& use : uses) {
+        OpenAndCancel(use, &folder, &name);
+        QCOMPARE(folder, fDir->path());
+        QCOMPARE(name, QString());
+    }
+    OpenAndCancel([](TOpenDialog*) {}, &folder, &name);
+    QCOMPARE(name, QString());
+    QVERIFY(fForm->OpenDialog1->FileName().isEmpty());
+
+    // After one: each use opens with that file, whatever a cancelled use did.
+    Load(path);
+    for (const auto& use : {GoToAndType(elsewhere, QStringLiteral("typed.ini")), ClickFile(other), ClickFile(path)}) {
+        OpenAndCancel(use, &folder, &name);
+        QCOMPARE(folder, fDir->path());
+        QCOMPARE(name, QStringLiteral("confirmed.ini + would open confirmed.ini"));
+    }
+    QCOMPARE(fForm->OpenDialog1->FileName(), path);
+}
+
 void TWindowCommandsTest::LoadErrorIsShownAndTheWindowGoesOn()
 {
     Load(Fixture(QStringLiteral("good.ini"), "[kept]\nk=v\n"));
@@ -195,6 +327,51 @@ void TWindowCommandsTest::LoadErrorIsShownAndTheWindowGoesOn()
     fForm->SectionWr->setText(QStringLiteral("kept"));
     QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
     QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("Yes @ pos 0"));
+}
+
+void TWindowCommandsTest::LoadShowsTheBusyCursorUntilItsResultIsInPlace()
+{
+    // The cursor shape that the program puts over all its windows at a
+    // moment; -1 for none.
+    const auto busy = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor ? int(cursor->shape()) : -1;
+    };
+    int inDialog = -2, memoFilled = -2, listFilled = -2, inErrorBox = -2;
+    QObject watcher;
+    connect(fForm->INIPreview, &QPlainTextEdit::textChanged, &watcher, [&] { memoFilled = busy(); });
+    connect(fForm->SectionList->model(), &QAbstractItemModel::rowsInserted, &watcher, [&] { listFilled = busy(); });
+    const auto confirm = [&](const QString& path) {
+        TModalWatch<TOpenDialog> watch([&](TOpenDialog* dialog) {
+            QTimer::singleShot(0, dialog, [&, dialog, path] {
+                inDialog = busy();
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+        });
+        QTest::mouseClick(fForm->LoadINI, Qt::LeftButton);
+        QCOMPARE(watch.Answered(), 1);
+    };
+
+    confirm(Fixture(QStringLiteral("busy.ini"), "[a]\nk=v\n[b]\n"));
+    QCOMPARE(fForm->SectionList->count(), 2);
+    QCOMPARE(inDialog, -1);
+    QCOMPARE(memoFilled, int(Qt::WaitCursor));
+    QCOMPARE(listFilled, int(Qt::WaitCursor));
+    QCOMPARE(busy(), -1);
+
+    // A file that cannot be opened: the cursor is back before the error box.
+    TModalWatch<QMessageBox> boxes([&](QMessageBox* box) {
+        inErrorBox = busy();
+        QTimer::singleShot(0, box, &QDialog::accept);
+    });
+    inDialog = -2;
+    confirm(fDir->filePath(QStringLiteral("missing.ini")));
+    QCOMPARE(boxes.Answered(), 1);
+    QCOMPARE(inDialog, -1);
+    QCOMPARE(inErrorBox, -1);
+    QCOMPARE(busy(), -1);
 }
 
 void TWindowCommandsTest::SelectingASectionAndAnIdentFillsTheFields()
@@ -250,6 +427,149 @@ void TWindowCommandsTest::KeyboardSelectionRunsTheCommand()
     QCOMPARE(fForm->SectionList->SelectedPosition(), 1);
     QCOMPARE(fForm->SectionWr->text(), QStringLiteral("b"));
     QCOMPARE(fForm->IdentList->count(), 1);
+}
+
+namespace {
+
+// The ways a user touches a list (a column of the selection table); a text
+// typed through an input method comes as its committed text.
+constexpr int kClick = 0, kDoubleClick = 1, kDrag = 2, kKey = 3, kInputMethod = 4;
+
+}  // namespace
+
+void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand_data()
+{
+    // Each way is tried on both lists, whose item 0 is selected first. Rows
+    // are list positions; -1 is the empty area below the items. A gesture
+    // either leaves the selection as it was and runs no command, or ends
+    // with the command of the item it leaves selected.
+    QTest::addColumn<int>("gesture");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");  // the press, the click or the key's start
+    QTest::addColumn<int>("to");    // a drag's release
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("commandRuns");
+
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
+    const struct { const char* name; int modifiers; } held[] = {
+        {"", none}, {", Ctrl", ctrl}, {", Shift", shift}, {", Ctrl+Shift", ctrl | shift}};
+    for (const auto& h : held) {
+        const auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(QString::fromLatin1(what) + QLatin1String(h.name))); };
+        row("left click, another item") << kClick << left << h.modifiers << 0 << 1 << 1 << 1 << true;
+        // A click on the selected item runs its command again and keeps it.
+        row("left click, the selected item") << kClick << left << h.modifiers << 0 << 0 << 0 << 0 << true;
+        row("left click, empty area") << kClick << left << h.modifiers << 0 << -1 << -1 << 0 << false;
+        // Right and middle buttons do not select, as in a Windows list box.
+        row("right click, another item") << kClick << right << h.modifiers << 0 << 1 << 1 << 0 << false;
+        row("right click, the selected item") << kClick << right << h.modifiers << 0 << 0 << 0 << 0 << false;
+        row("middle click, another item") << kClick << middle << h.modifiers << 0 << 1 << 1 << 0 << false;
+        row("middle click, the selected item") << kClick << middle << h.modifiers << 0 << 0 << 0 << 0 << false;
+    }
+    QTest::newRow("left double click") << kDoubleClick << left << none << 0 << 2 << 2 << 2 << true;
+    QTest::newRow("right double click") << kDoubleClick << right << none << 0 << 2 << 2 << 0 << false;
+    QTest::newRow("middle double click") << kDoubleClick << middle << none << 0 << 2 << 2 << 0 << false;
+    QTest::newRow("left drag, item to item") << kDrag << left << none << 0 << 1 << 2 << 2 << true;
+    QTest::newRow("left drag, empty area onto an item") << kDrag << left << none << 0 << -1 << 1 << 1 << true;
+    QTest::newRow("left drag, item to empty area") << kDrag << left << none << 0 << 1 << -1 << 1 << true;
+    QTest::newRow("left drag, Ctrl, from the selected item") << kDrag << left << ctrl << 0 << 0 << 2 << 2 << true;
+    QTest::newRow("right drag, item to item") << kDrag << right << none << 0 << 1 << 2 << 0 << false;
+    QTest::newRow("middle drag, item to item") << kDrag << middle << none << 0 << 1 << 2 << 0 << false;
+
+    QTest::newRow("Down") << kKey << 0 << none << int(Qt::Key_Down) << 0 << 0 << 1 << true;
+    QTest::newRow("Ctrl+Down") << kKey << 0 << ctrl << int(Qt::Key_Down) << 0 << 0 << 1 << true;
+    QTest::newRow("Shift+Down") << kKey << 0 << shift << int(Qt::Key_Down) << 0 << 0 << 1 << true;
+    QTest::newRow("End") << kKey << 0 << none << int(Qt::Key_End) << 0 << 0 << 2 << true;
+    QTest::newRow("Ctrl+End") << kKey << 0 << ctrl << int(Qt::Key_End) << 0 << 0 << 2 << true;
+    QTest::newRow("PageDown") << kKey << 0 << none << int(Qt::Key_PageDown) << 0 << 0 << 2 << true;
+    QTest::newRow("first letter of another item") << kKey << 0 << none << int(Qt::Key_B) << 0 << 0 << 1 << true;
+    QTest::newRow("Up at the top") << kKey << 0 << none << int(Qt::Key_Up) << 0 << 0 << 0 << false;
+    QTest::newRow("Space") << kKey << 0 << none << int(Qt::Key_Space) << 0 << 0 << 0 << false;
+    QTest::newRow("Ctrl+Space") << kKey << 0 << ctrl << int(Qt::Key_Space) << 0 << 0 << 0 << false;
+    QTest::newRow("Shift+Space") << kKey << 0 << shift << int(Qt::Key_Space) << 0 << 0 << 0 << false;
+    QTest::newRow("Ctrl+A") << kKey << 0 << ctrl << int(Qt::Key_A) << 0 << 0 << 0 << false;
+    QTest::newRow("input method, first letter of another item") << kInputMethod << 0 << none << int(Qt::Key_B) << 0 << 0 << 1 << true;
+    QTest::newRow("input method, first letter of the selected item") << kInputMethod << 0 << none << int(Qt::Key_A) << 0 << 0 << 0 << false;
+}
+
+void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand()
+{
+    QFETCH(int, gesture);
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, selected);
+    QFETCH(bool, commandRuns);
+    const auto mouse = Qt::MouseButton(button);
+    const auto held = Qt::KeyboardModifiers(modifiers);
+
+    // Item names begin with different letters; values name section and ident.
+    Load(Fixture(QStringLiteral("sel.ini"), "[alpha]\napple=A0\nberry=A1\ncherry=A2\n"
+                                            "[beta]\napple=B0\nberry=B1\ncherry=B2\n"
+                                            "[gamma]\napple=C0\nberry=C1\ncherry=C2\n"));
+    QApplication::setActiveWindow(fForm.get());
+    QVERIFY(QTest::qWaitForWindowActive(fForm.get()));
+    const QString sections[] = {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
+    const QString idents[] = {QStringLiteral("apple"), QStringLiteral("berry"), QStringLiteral("cherry")};
+
+    for (TListBox* list : {fForm->SectionList, fForm->IdentList}) {
+        const bool onSections = list == fForm->SectionList;
+        ClickItem(fForm->SectionList, 0);
+        if (!onSections)
+            ClickItem(fForm->IdentList, 0);
+        QCOMPARE(list->SelectedPosition(), 0);
+        // Texts that only a command replaces.
+        for (QLineEdit* field : {fForm->SectionWr, fForm->IdentWr, fForm->ValueWr})
+            field->setText(QStringLiteral("typed"));
+        list->setFocus();
+
+        QWindow* window = fForm->windowHandle();
+        switch (gesture) {
+        case kClick:
+            QTest::mouseClick(window, mouse, held, ItemPoint(list, from));
+            break;
+        case kDoubleClick:
+            QTest::mouseDClick(window, mouse, held, ItemPoint(list, from));
+            break;
+        case kDrag:
+            QTest::mousePress(window, mouse, held, ItemPoint(list, from));
+            QTest::mouseMove(window, ItemPoint(list, from) + QPoint(3, 2));
+            QTest::mouseMove(window, ItemPoint(list, to));
+            QTest::mouseRelease(window, mouse, held, ItemPoint(list, to));
+            break;
+        case kKey:
+            QTest::keyClick(list, Qt::Key(key), held);
+            break;
+        case kInputMethod: {
+            QInputMethodEvent typed;
+            typed.setCommitString(QString(QChar(key).toLower()));
+            QApplication::sendEvent(list, &typed);
+            break;
+        }
+        }
+
+        const QString where = onSections ? QStringLiteral("SectionList") : QStringLiteral("IdentList");
+        QVERIFY2(list->SelectedPosition() == selected,
+                 qPrintable(where + QStringLiteral(": selected %1").arg(list->SelectedPosition())));
+        QCOMPARE(fForm->SectionList->SelectedPosition(), onSections ? selected : 0);
+        if (onSections && commandRuns) {
+            QCOMPARE(fForm->SectionWr->text(), sections[selected]);
+            QCOMPARE(fForm->IdentWr->text(), QString());
+            QCOMPARE(fForm->IdentList->count(), 3);
+            QCOMPARE(fForm->IdentList->SelectedPosition(), -1);
+        } else if (commandRuns) {
+            QCOMPARE(fForm->IdentWr->text(), idents[selected]);
+            QCOMPARE(fForm->ValueWr->text(), QStringLiteral("A%1").arg(selected));
+        } else {
+            QVERIFY2(fForm->IdentWr->text() == QLatin1String("typed"), qPrintable(where + QStringLiteral(": a command ran")));
+            QCOMPARE(fForm->ValueWr->text(), QStringLiteral("typed"));
+            QCOMPARE(fForm->SectionWr->text(), QStringLiteral("typed"));
+        }
+    }
 }
 
 void TWindowCommandsTest::RepeatedNamesMapListPositionsToTheStore()
@@ -477,6 +797,59 @@ void TWindowCommandsTest::WriteStringChangesTheStoreButNotTheLists()
     QFile file(fDir->filePath(QStringLiteral("w.ini")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[a]\nk=v\n[b]\n"));
+}
+
+void TWindowCommandsTest::LongTextsPassUncut()
+{
+    // Far beyond the 32,767 characters that a Qt edit field keeps by default.
+    const QString name = LongText(100000, QStringLiteral("SECTION"));
+    const QString value = LongText(100000, QStringLiteral("VALUE"));
+    Load(Fixture(QStringLiteral("long.ini"), "[short]\n[" + name.toUtf8() + "]\nkey=" + value.toUtf8() + "\n"));
+
+    // List -> fields -> Write String -> Read String.
+    QTest::mouseClick(fForm->windowHandle(), Qt::LeftButton, {}, ItemPoint(fForm->SectionList, 1));
+    QCOMPARE(fForm->SectionWr->text().size(), name.size());
+    QCOMPARE(fForm->SectionWr->text(), name);
+    QTest::mouseClick(fForm->windowHandle(), Qt::LeftButton, {}, ItemPoint(fForm->IdentList, 0));
+    QCOMPARE(fForm->ValueWr->text(), value);
+    QTest::mouseClick(fForm->WriteStringBtn, Qt::LeftButton);
+    QCOMPARE(fForm->ZemDIZEvar1->ReadString(name.toStdU16String(), u"key"), value.toStdU16String());
+    {
+        TMessageBoxWatch boxes;
+        QTest::mouseClick(fForm->ReadStringBtn, Qt::LeftButton);
+        QCOMPARE(boxes.Seen().text.size(), value.size());
+        QCOMPARE(boxes.Seen().text, value);
+    }
+    QTest::mouseClick(fForm->SectionExistsBtn, Qt::LeftButton);
+    QCOMPARE(fForm->SectionExistsBtn->text(), QStringLiteral("Yes @ pos 1"));
+    QTest::mouseClick(fForm->IdentExistsBtn, Qt::LeftButton);
+    QCOMPARE(fForm->IdentExistsBtn->text(), QStringLiteral("Yes @ pos 0"));
+
+    // A text the user pastes into a field stays whole too.
+    QApplication::setActiveWindow(fForm.get());
+    QVERIFY(QTest::qWaitForWindowActive(fForm.get()));
+    const QString pasted = LongText(100000, QStringLiteral("PASTED"));
+    QGuiApplication::clipboard()->setText(pasted);
+    for (QLineEdit* field : {fForm->SectionWr, fForm->IdentWr, fForm->ValueWr}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(field->text() == pasted, qPrintable(field->objectName() + QStringLiteral(": %1 characters").arg(field->text().size())));
+    }
+    QTest::mouseClick(fForm->WriteStringBtn, Qt::LeftButton);
+    QCOMPARE(fForm->ZemDIZEvar1->ReadString(pasted.toStdU16String(), pasted.toStdU16String()), pasted.toStdU16String());
+
+    // So does a path typed into the open-file dialog: the load's error names
+    // the whole of it.
+    QString path = fDir->path();
+    while (path.size() < 33000)
+        path += QStringLiteral("/folder");
+    path += QStringLiteral("/x.ini");
+    TMessageBoxWatch boxes;
+    Load(path);
+    QCOMPARE(boxes.Seen().count, 1);
+    QVERIFY2(boxes.Seen().text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
+             qPrintable(boxes.Seen().text.left(100)));
 }
 
 void TWindowCommandsTest::DonateOpensTheDonationPage()

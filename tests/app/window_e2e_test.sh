@@ -3,8 +3,11 @@
 # a small window manager: finds its window, loads an INI file through the
 # open-file dialog, selects a section and an ident, checks a section's
 # existence and sees the field turn green and back, reads the value in a
-# message box and closes it with Enter, closes the window with Alt+F4 and
-# checks that the program ends with exit code 0. Screenshots of each step.
+# message box and closes it with Enter; right-clicks another section, which
+# selects nothing, so that an ident clicked next is one of the listed
+# section; selects a value of 100,000 characters and copies it whole out of
+# its field through the clipboard; closes the window with Alt+F4 and checks
+# that the program ends with exit code 0. Screenshots of each step.
 #
 # usage: window_e2e_test.sh PROGRAM ARTIFACT_DIR
 # Screenshots go to ARTIFACT_DIR (emptied first). The whole run is bounded.
@@ -87,7 +90,9 @@ click() {
 }
 
 fixture=$artifacts/fixture.ini
-printf '[alpha]\r\nname=one\r\n[beta]\r\ncolour=green\r\nsize=3\r\n' >"$fixture"
+# 100,000 characters, numbered in steps of ten so that a cut shows.
+long_value=$(printf 'v%05d----' $(seq 0 9999))
+printf '[alpha]\r\nname=one\r\n[beta]\r\ncolour=green\r\nsize=3\r\n[long]\r\nvalue=%s\r\n' "$long_value" >"$fixture"
 
 click $((503 + 261)) $((8 + 12))                       # "Load INI file"
 dialog=$(wait_window '^Open$') || { shot 02-no-dialog; fail "the open-file dialog did not appear"; }
@@ -140,6 +145,40 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 xdotool search --onlyvisible --name '^Dizevardemo$' >/dev/null 2>&1 && fail "Enter did not close the message box"
+xdotool windowactivate --sync "$win" 2>>"$log" || true
+sleep 0.3
+
+# field_text Y: the whole text of the edit field at height Y of the window,
+# copied out of it through the clipboard.
+field_text() {
+  click $((736 + 140)) "$1"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.3
+  timeout 10 xclip -o -selection clipboard
+}
+
+# A right click selects no section: "beta" stays selected with its idents
+# listed, so a click on its ident "colour" shows beta's entry, not alpha's.
+click $((630 + 40)) $((48 + 2 + 13 + 6))              # ident "size" of beta
+xdotool mousemove --window "$win" $((503 + 40)) $((48 + 2 + 6)) click 3   # right click on "alpha"
+sleep 0.3
+click $((630 + 40)) $((48 + 2 + 6))                   # ident "colour"
+shot 08-right-click
+alpha_row=$(pixel 08-right-click $((X + 503 + 100)) $((Y + 48 + 2 + 6)))
+beta_row=$(pixel 08-right-click $((X + 503 + 100)) $((Y + 48 + 2 + 13 + 6)))
+say "after the right click: alpha's row $alpha_row, beta's row $beta_row"
+[[ "$beta_row" != "255,255,255" && "$alpha_row" != "$beta_row" ]] || fail "the right click changed the section selected"
+fields="$(field_text $((48 + 10)))|$(field_text $((75 + 10)))|$(field_text $((102 + 10)))"
+say "fields: $fields"
+[[ "$fields" == "beta|colour|green" ]] || fail "the fields show $fields, not beta|colour|green"
+
+# The long value reaches its field whole.
+click $((503 + 40)) $((48 + 2 + 26 + 6))              # section "long"
+click $((630 + 40)) $((48 + 2 + 6))                   # its ident "value"
+copied=$(field_text $((102 + 10)))
+shot 09-long-value
+say "Value field: ${#copied} characters copied"
+[[ "$copied" == "$long_value" ]] || fail "the Value field holds ${#copied} characters, not the 100000 of the file"
 
 xdotool windowactivate --sync "$win" 2>>"$log" || true
 xdotool key --clearmodifiers alt+F4
