@@ -16,7 +16,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dizevar/ini_rules.h"
 
@@ -172,3 +174,10 @@ inline std::optional<TUnkeptReason> UnkeptInLine(std::u16string_view text) {
 // these rules wherever they change.
 
 }  // namespace dizevar::detail
+
+namespace dizevar {
+
+// The lines of `text`, split as ForEachTextLine splits them.
+std::vector<std::u16string> SplitLines(std::u16string_view text);
+
+}  // namespace dizevar

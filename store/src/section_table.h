@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "big_block.h"
-#include "decoded_text.h"
+#include "text_decoding.h"
 #include "dizevar/zem_dizevar.h"
 #include "position_index.h"
 
