@@ -22,7 +22,7 @@
 
 #include "big_block.h"
 #include "text_decoding.h"
-#include "dizevar/zem_dizevar.h"
+#include "dizevar/section.h"
 #include "position_index.h"
 
 namespace dizevar::detail {
