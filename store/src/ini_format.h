@@ -1,8 +1,9 @@
 // The rules of the INI line format, in one place: how a text splits into
 // lines, what a header, a blank line and an entry are, how an entry splits
 // into ident and value, how the save writes a section, and which texts a
-// saved file would read back as something else. The load, the save, the
-// tool's checks and the editor all ask these functions; none restates a rule.
+// saved file would read back as something else. The load, the save and the
+// tool's checks (through FindUnkeptText) ask these functions; none restates
+// a rule.
 //
 // The line tests look at single code units and trim nothing. They take
 // views of UTF-16 code units, or of bytes where a caller works on bytes
