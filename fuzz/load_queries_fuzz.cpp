@@ -8,7 +8,9 @@
 
 #include "dizevar/text_reader.h"
 #include "fuzz_support.h"
+#include "ini_format.h"
 #include "reference_ini.h"
+#include "text_decoding.h"
 
 using namespace fuzzing;
 

@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "dizevar/text_reader.h"
 #include "test_support.h"
+#include "text_decoding.h"
 
 using namespace dizevar;
 using namespace dizevar::testing;

@@ -1,14 +1,14 @@
 // LoadINI and SaveINI. The rules of the format are in ini_format.h.
 #include <string>
 
-#include "decoded_text.h"
 #include "dizevar/text_reader.h"
-#include "dizevar/text_writer.h"
 #include "dizevar/zem_dizevar.h"
 #include "ini_format.h"
 #include "ini_line_scan.h"
 #include "ini_text_bytes.h"
+#include "platform/platform.h"
 #include "section_table.h"
+#include "text_file_reader.h"
 
 namespace dizevar {
 
@@ -70,8 +70,8 @@ void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) {
 
 void TZemDIZEvar::SaveINI(std::u16string_view DIZEvarPath) {
     const std::u16string& target = DIZEvarPath.empty() ? fFilePath : std::u16string(DIZEvarPath);
-    const detail::TBytes bytes = detail::IniTextBytes(*fSections);
-    WriteFileAtomically(PathFromText(target), bytes.View());
+    const detail::TSavedBytes bytes = detail::IniTextBytes(*fSections);
+    platform::ReplaceFile(PathFromText(target), bytes.View());
 }
 
 }  // namespace dizevar

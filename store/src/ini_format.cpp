@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "dizevar/text_reader.h"
+
 namespace dizevar {
 
 std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16string_view Ident,
@@ -21,6 +23,16 @@ std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16s
     if (detail::KindOfLine(written) != detail::TLineKind::Entry)
         return TUnkeptText{TEntryText::Ident, TUnkeptReason::ReadsAsHeader};
     return std::nullopt;
+}
+
+void ForEachLine(std::u16string_view text, const std::function<void(std::u16string_view)>& onLine) {
+    detail::ForEachTextLine(text, onLine);
+}
+
+std::vector<std::u16string> SplitLines(std::u16string_view text) {
+    std::vector<std::u16string> lines;
+    detail::ForEachTextLine(text, [&](std::u16string_view line) { lines.emplace_back(line); });
+    return lines;
 }
 
 }  // namespace dizevar

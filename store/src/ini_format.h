@@ -1,8 +1,9 @@
 // The rules of the INI line format, in one place: how a text splits into
 // lines, what a header, a blank line and an entry are, how an entry splits
 // into ident and value, how the save writes a section, and which texts a
-// saved file would read back as something else. The load, the save, the
-// tool's checks and the editor all ask these functions; none restates a rule.
+// saved file would read back as something else. The load, the save and the
+// tool's checks (through FindUnkeptText) ask these functions; none restates
+// a rule.
 //
 // The line tests look at single code units and trim nothing. They take
 // views of UTF-16 code units, or of bytes where a caller works on bytes
@@ -16,7 +17,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dizevar/ini_rules.h"
 
@@ -172,3 +175,10 @@ inline std::optional<TUnkeptReason> UnkeptInLine(std::u16string_view text) {
 // these rules wherever they change.
 
 }  // namespace dizevar::detail
+
+namespace dizevar {
+
+// The lines of `text`, split as ForEachTextLine splits them.
+std::vector<std::u16string> SplitLines(std::u16string_view text);
+
+}  // namespace dizevar

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "ini_format.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -67,7 +69,7 @@ TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
             q += kStep;
         }
 #endif
-        while (q != end && *q != Unit('\r') && *q != Unit('\n') && *q != Unit(0)) {
+        while (q != end && !IsLineBreak(*q) && *q != Unit(0)) {
             if constexpr (kBytes)
                 if (static_cast<unsigned char>(*q) >= 0x80) return TScan::NotAscii;
             if (!eqAt && *q == Unit('=')) eqAt = q;

@@ -1,10 +1,9 @@
 #include "ini_text_bytes.h"
 
-#include <cstring>
-
+#include "ascii.h"
 #include "ini_format.h"
 #include "section_table.h"
-#include "utf8_writer.h"
+#include "text_encoding.h"
 
 namespace dizevar::detail {
 
@@ -23,27 +22,20 @@ void ForEachPiece(const TSectionTable& sections, Put put) {
 
 }  // namespace
 
-TBytes IniTextBytes(const TSectionTable& sections) {
+TSavedBytes IniTextBytes(const TSectionTable& sections) {
     size_t units = 0;
     bool ascii = true;
     ForEachPiece(sections, [&](std::u16string_view t) {
         units += t.size();
         if (ascii) ascii = IsAscii(t);
     });
-    if (ascii) {
-        TBytes out(units);
-        char* o = out.data();
-        ForEachPiece(sections, [&](std::u16string_view t) { o = NarrowAscii(t, o); });
-        out.SetSize(units);
-        return out;
-    }
-    TBytes out(3 + 3 * units);  // no unit takes more than three bytes
-    std::memcpy(out.data(), "\xEF\xBB\xBF", 3);
-    char* o = out.data() + 3;
+    const TTextEncoding encoding = SaveEncoding(ascii);
+    TSavedBytes out{TBigBlock<char>(MaxEncodedBytes(encoding, units)), 0};
+    char* o = PutMark(encoding, out.block.get());
     // Every name, ident and value stands between ASCII pieces, so no
     // surrogate pair is split between two pieces.
-    ForEachPiece(sections, [&](std::u16string_view t) { o = WriteUtf8(t, o); });
-    out.SetSize(static_cast<size_t>(o - out.data()));
+    ForEachPiece(sections, [&](std::u16string_view t) { o = EncodeInto(encoding, t, o); });
+    out.size = static_cast<size_t>(o - out.block.get());
     return out;
 }
 

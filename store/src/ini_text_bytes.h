@@ -9,20 +9,16 @@ namespace dizevar::detail {
 
 class TSectionTable;
 
-// Every section as PutSavedSection (ini_format.h) writes it, encoded as
-// EncodeText encodes: plain ASCII when every code unit is below 0x80, else
-// EF BB BF and UTF-8.
-class TBytes {
-public:
-    explicit TBytes(size_t capacity) : fBlock((capacity + 1) / 2 + 1) {}
-    char* data() const { return reinterpret_cast<char*>(fBlock.get()); }
-    void SetSize(size_t size) { fSize = size; }
-    std::string_view View() const { return {data(), fSize}; }
+// A block of bytes and how many of them are used.
+struct TSavedBytes {
+    TBigBlock<char> block;
+    size_t size = 0;
 
-private:
-    TUnitBlock fBlock;
-    size_t fSize = 0;
+    std::string_view View() const { return {block.get(), size}; }
 };
-TBytes IniTextBytes(const TSectionTable& sections);
+
+// Every section as PutSavedSection (ini_format.h) writes it, in the save's
+// encoding (SaveEncoding in text_encoding.h), its mark first.
+TSavedBytes IniTextBytes(const TSectionTable& sections);
 
 }  // namespace dizevar::detail

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "big_block.h"
-#include "decoded_text.h"
-#include "dizevar/zem_dizevar.h"
+#include "text_decoding.h"
+#include "dizevar/section.h"
 #include "position_index.h"
 
 namespace dizevar::detail {

@@ -15,7 +15,4 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
 // becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
-// Appends the UTF-8 form of `text` to `out`, as Utf16ToUtf8 does.
-void AppendUtf8(std::string& out, std::u16string_view text);
-
 }  // namespace dizevar

@@ -9,32 +9,20 @@
 // an index on its first use.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dizevar/component.h"
+#include "dizevar/section.h"
 
 namespace dizevar {
 
 namespace detail {
 class TSectionTable;
 }
-
-// One entry: element 0 the ident, element 1 the value.
-using TIdentPair = std::array<std::u16string, 2>;
-
-// One section: its name and its entries in order.
-struct TSection {
-    std::u16string name;
-    std::vector<TIdentPair> idents;
-
-    friend bool operator==(const TSection&, const TSection&) = default;
-};
 
 // A handler called with the component that raised the event.
 using TNotifyEvent = std::function<void(TComponent* Sender)>;

@@ -1,46 +1,22 @@
-// Byte-to-code-unit loops shared by the decoders. Each writes its output
-// from the front and reads its input ahead of what it writes, so the output
-// may overlap the input as long as the input starts at least as far into
-// the buffer (in bytes) as its own length: out == buffer, in == buffer + n.
+// UTF-8: the strict decoding and the encoding, both into buffers that are
+// already large enough.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <string>
+#include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "ascii.h"
 
 namespace dizevar::detail {
-
-// Widens the leading ASCII bytes of in[0, n) and returns how many there were.
-inline size_t WidenAsciiPrefix(const unsigned char* in, size_t n, char16_t* out) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(v) != 0) break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
-#else
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, in + i, 8);
-        if ((w & 0x8080808080808080ull) != 0) break;
-        for (int k = 0; k < 8; ++k) out[i + static_cast<size_t>(k)] = static_cast<char16_t>((w >> (8 * k)) & 0xFF);
-    }
-#endif
-    for (; i < n && in[i] < 0x80; ++i) out[i] = in[i];
-    return i;
-}
 
 // Strict UTF-8 (no overlong forms, no encoded surrogates, nothing above
 // U+10FFFF, no cut-off sequence). With kWrite the units go to `out`, which
 // must hold n units. Returns the number of units, or -1 at the first
-// ill-formed byte (with kWrite, `out` then holds a partial result).
+// ill-formed byte (with kWrite, `out` then holds a partial result). Like
+// WidenAsciiPrefix, it may decode in place: `out` may overlap `in` as long
+// as `in` starts at least n bytes into the buffer that `out` begins.
 template <bool kWrite>
 ptrdiff_t DecodeUtf8(const unsigned char* in, size_t n, char16_t* out) {
     size_t o = 0;
@@ -96,19 +72,51 @@ ptrdiff_t DecodeUtf8(const unsigned char* in, size_t n, char16_t* out) {
     return static_cast<ptrdiff_t>(o);
 }
 
-// Windows-1252, where the five bytes it leaves undefined map to the C1
-// controls of the same number, so no byte is lost.
-inline void DecodeCp1252(const unsigned char* in, size_t n, char16_t* out) {
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
+// Whether in[0, n) is well-formed UTF-8.
+inline bool IsUtf8(const unsigned char* in, size_t n) { return DecodeUtf8<false>(in, n, nullptr) >= 0; }
+
+// The most bytes that UTF-8 takes for `units` code units.
+constexpr size_t MaxUtf8Bytes(size_t units) { return 3 * units; }
+
+// Writes `text` as UTF-8 at `out`, which has room for MaxUtf8Bytes; a lone
+// surrogate, which UTF-8 cannot carry, becomes U+FFFD. Returns the end.
+inline char* WriteUtf8(std::u16string_view text, char* out) {
+    const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char b = in[i];
-        out[i] = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : static_cast<char16_t>(b);
+        uint32_t c = text[i];
+        if (c < 0x80) {
+            const size_t k = NarrowAsciiPrefix(text.data() + i, n - i, out);
+            out += k;
+            i += k - 1;
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
+}
+
+// Appends the UTF-8 form of `text` to `out`, as WriteUtf8 writes it.
+inline void AppendUtf8(std::string& out, std::u16string_view text) {
+    const size_t used = out.size();
+    out.resize(used + MaxUtf8Bytes(text.size()));
+    char* end = WriteUtf8(text, out.data() + used);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 }  // namespace dizevar::detail

@@ -1,0 +1,17 @@
+// Reading a text file whole, into the buffer its bytes are decoded in.
+#pragma once
+
+#include <filesystem>
+
+#include "text_decoding.h"
+
+namespace dizevar::detail {
+
+// Reads the whole file at `path`, laid out as RawTextFor lays out bytes.
+// Throws EFOpenError when the file cannot be opened or read.
+TRawText ReadRawFile(const std::filesystem::path& path);
+
+// Decode(ReadRawFile(path)).
+TDecodedText ReadDecodedFile(const std::filesystem::path& path);
+
+}  // namespace dizevar::detail
