@@ -1,6 +1,7 @@
 // What the tool asks of the operating system: its arguments, its standard
-// streams and a private copy of standard input. platform_posix.cpp and platform_windows.cpp implement
-// it; no other source of the tool includes a header of the system.
+// streams and a private copy of standard input. platform_posix.cpp and
+// platform_windows.cpp implement it; no other source of the tool includes a
+// header of the system.
 #pragma once
 
 #include <optional>
