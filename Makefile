@@ -4,6 +4,8 @@
 # make run:   install what is missing, build, start the demo window.
 # make fuzz:  fuzz for as long as asked (FUZZ_SECONDS).
 # make bench: the benchmark against the peers.
+# make test-windows: cross-build the store, the tool and their tests for
+#             Windows (MinGW-w64) and run the tests under Wine.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -26,7 +28,7 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-main test-asan test-fuzz
+test: test-main test-asan test-fuzz test-windows
 
 # Fuzzing: the libFuzzer targets of fuzz/, built with clang in a folder of
 # their own. make test runs each for FUZZ_TEST_SECONDS from its seeds;
@@ -47,6 +49,22 @@ test-fuzz: fuzz-build
 
 fuzz: fuzz-build
 	fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Windows: the store, the tool and their tests cross-built with MinGW-w64
+# into $(WIN_BUILD) and run under Wine, in a prefix inside that folder
+# (made once, on first use, by cmake/wine-run.sh). The demo window is not
+# built: Debian has no Qt for MinGW.
+WIN_BUILD     ?= build-windows
+WIN_TOOLCHAIN ?= cmake/mingw-w64-x86_64.cmake
+
+.PHONY: test-windows
+
+test-windows: deps
+	cmake/wine-run.sh $(WIN_BUILD)/wineprefix
+	cmake -S . -B $(WIN_BUILD) -G Ninja --toolchain $(WIN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_BENCH=OFF -DDIZEVAR_BUILD_FUZZ=OFF
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS)
 
 # The demo window needs a display: without one, say so before building.
 run:
@@ -71,4 +89,4 @@ bench: deps
 	$(BENCH_BUILD)/bench/dizevar_bench --reps $(BENCH_REPS) --corpus $(BENCH_BUILD)/corpus
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD)

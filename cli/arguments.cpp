@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli_error.h"
-#include "dizevar/utf.h"
+#include "platform.h"
 
 namespace dizevar::cli {
 
@@ -150,7 +150,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (given < form.required || given > form.names.size())
         throw ECliError("wrong number of arguments for '" + std::string(name) + "'", UsageLine(*command));
     for (size_t i = 0; i < given; ++i) {
-        std::optional<std::u16string> text = Utf8ToUtf16(positional[i + 1]);
+        std::optional<std::u16string> text = platform::ArgumentText(positional[i + 1]);
         if (!text) throw ECliError(std::string(form.names[i]) + " is not valid UTF-8");
         line.request.args.push_back(std::move(*text));
     }

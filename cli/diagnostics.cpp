@@ -1,12 +1,12 @@
 #include "diagnostics.h"
 
-#include <cstdio>
+#include "platform.h"
 
 namespace dizevar::cli {
 
+// Where even this write fails, there is nobody left to tell.
 void ShowMessage(std::string_view message) {
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fflush(stderr);
+    (void)platform::Write(platform::TStream::Error, message);
 }
 
 }  // namespace dizevar::cli

@@ -2,7 +2,7 @@
 // stderr, store errors with the store's own message.
 #include <new>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "arguments.h"
 #include "cli_error.h"
@@ -10,6 +10,7 @@
 #include "dizevar/errors.h"
 #include "help_text.h"
 #include "output.h"
+#include "platform.h"
 
 using namespace dizevar::cli;
 
@@ -28,8 +29,11 @@ int Run(const TCommandLine& line, TOutput& out) {
 
 int main(int argc, char** argv) {
     try {
-        const TCommandLine line = ParseCommandLine(argc, argv);
-        TOutput out(STDOUT_FILENO);
+        const std::vector<std::string> arguments = platform::StartUp(argc, argv);
+        std::vector<const char*> values;
+        for (const std::string& a : arguments) values.push_back(a.c_str());
+        const TCommandLine line = ParseCommandLine(static_cast<int>(values.size()), values.data());
+        TOutput out(platform::TStream::Output);
         const int code = Run(line, out);
         out.Flush();
         return code;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli_error.h"
-#include "dizevar/utf.h"
+#include "platform.h"
 
 namespace dizevar::cli {
 
@@ -16,7 +16,7 @@ void ApplyNull(TRequest& request, std::string_view) { request.options.null = tru
 void ApplyAll(TRequest& request, std::string_view) { request.options.all = true; }
 
 void ApplyDefault(TRequest& request, std::string_view value) {
-    std::optional<std::u16string> text = Utf8ToUtf16(value);
+    std::optional<std::u16string> text = platform::ArgumentText(value);
     if (!text) throw ECliError("the VALUE of --default is not valid UTF-8");
     request.options.fallback = std::move(*text);
 }

@@ -1,9 +1,7 @@
 #include "output.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "cli_error.h"
 
@@ -15,8 +13,8 @@ constexpr size_t kBlockSize = size_t{1} << 20;
 
 }  // namespace
 
-TOutput::TOutput(int fd)
-    : fFd(fd), fBuffer(std::make_unique_for_overwrite<char[]>(kBlockSize)), fCapacity(kBlockSize) {}
+TOutput::TOutput(platform::TStream stream)
+    : fStream(stream), fBuffer(std::make_unique_for_overwrite<char[]>(kBlockSize)), fCapacity(kBlockSize) {}
 
 void TOutput::Append(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -40,19 +38,9 @@ char* TOutput::Room(size_t size) {
     return fBuffer.get() + fUsed;
 }
 
-// write() may take less than it is given; go on until all is out.
 void TOutput::Flush() {
-    const char* p = fBuffer.get();
-    size_t left = fUsed;
-    while (left > 0) {
-        ssize_t done = ::write(fFd, p, left);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            throw ECliError(std::string("cannot write the output: ") + std::strerror(errno));
-        }
-        p += done;
-        left -= static_cast<size_t>(done);
-    }
+    const std::string reason = platform::Write(fStream, std::string_view(fBuffer.get(), fUsed));
+    if (!reason.empty()) throw ECliError("cannot write the output: " + reason);
     fUsed = 0;
 }
 

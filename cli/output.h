@@ -6,11 +6,13 @@
 #include <memory>
 #include <string_view>
 
+#include "platform.h"
+
 namespace dizevar::cli {
 
 class TOutput {
 public:
-    explicit TOutput(int fd);
+    explicit TOutput(platform::TStream stream);
 
     // Appends `bytes`.
     void Append(std::string_view bytes);
@@ -23,7 +25,7 @@ public:
     void Flush();
 
 private:
-    int fFd;
+    platform::TStream fStream;
     std::unique_ptr<char[]> fBuffer;
     size_t fCapacity;
     size_t fUsed = 0;

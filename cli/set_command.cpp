@@ -1,8 +1,8 @@
 // set: one value written into a file, which is then saved whole in the
 // store's own layout.
-#include <cerrno>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 
 #include "cli_error.h"
 #include "commands.h"
@@ -47,8 +47,9 @@ void CheckKeptByFile(std::u16string_view section, std::u16string_view ident,
 // (a folder, a file that cannot be read) goes to the load, which raises the
 // error with its reason.
 bool FileIsMissing(std::u16string_view file) {
-    struct stat st;
-    return ::stat(PathFromText(file).c_str(), &st) != 0 && errno == ENOENT;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(PathFromText(file), ec);
+    return status.type() == std::filesystem::file_type::not_found && ec == std::errc::no_such_file_or_directory;
 }
 
 }  // namespace

@@ -1,15 +1,11 @@
-// The platform's file lock: a second locker waits, for a bounded time; a
-// lock follows the file that the path names when a replace puts a new one
-// there; and processes that read, change and replace one file under the
-// lock lose no update.
+// The platform's file lock: a second locker waits, for a bounded time, and
+// a lock follows the file that the path names when a replace puts a new one
+// there. (Processes that edit under the lock: file_lock_posix_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 #include "dizevar/errors.h"
 #include "platform/platform.h"
@@ -33,7 +29,7 @@ TEST(FileLock, ASecondLockWaitsItsTimeThenFailsWithTheLockError) {
             ADD_FAILURE() << "a second lock was granted while the first was held";
         } catch (const EFLockError& e) {
             EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
-            EXPECT_EQ(std::string(e.what()), "Cannot lock file \"" + std::filesystem::absolute(path).lexically_normal().string() +
+            EXPECT_EQ(std::string(e.what()), "Cannot lock file \"" + Utf8(std::filesystem::absolute(path).lexically_normal()) +
                                                  "\". Another process held its lock for more than 200 ms");
         }
         // A reader does not wait for the lock.
@@ -73,42 +69,6 @@ TEST(FileLock, AMissingFileIsAnOpenErrorUnlessItMayBeCreated) {
     EXPECT_THROW(platform::LockFile(path, 0ms, true), EFLockError);
     // A path through a regular file cannot be created.
     EXPECT_THROW(platform::LockFile(path / "x.ini", 0ms, true), EFOpenError);
-}
-
-// Each process adds 1 to a number in the file, many times: read, change and
-// replace under the lock. Every replace puts a new file at the path while
-// the others wait on the old one, so each must find the new one to lock.
-TEST(FileLock, ProcessesThatEditUnderTheLockLoseNoUpdate) {
-    ScratchDir dir;
-    const std::filesystem::path path = dir / "count";
-    WriteBytes(path, "0");
-    constexpr int kProcesses = 4;
-    constexpr int kRounds = 25;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kProcesses; ++p) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            int code = 0;
-            try {
-                for (int round = 0; round < kRounds; ++round) {
-                    platform::TFileLock lock = platform::LockFile(path, 30s);
-                    const int count = std::stoi(ReadBytes(path));
-                    platform::ReplaceFile(path, std::to_string(count + 1));
-                }
-            } catch (...) {
-                code = 1;
-            }
-            ::_exit(code);
-        }
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    EXPECT_EQ(ReadBytes(path), std::to_string(kProcesses * kRounds));
 }
 
 }  // namespace

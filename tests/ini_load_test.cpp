@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dizevar/errors.h"
+#include "system_reasons.h"
 #include "test_support.h"
 
 using namespace dizevar;
@@ -145,15 +146,15 @@ TEST(LoadINI, FilesThatCannotBeOpenedRaiseTheOpenErrorAndChangeNothing) {
     WriteBytes(dir / "ok.ini", "[s]\nk=v\n");
     WriteBytes(dir / "plain", "x");
     std::filesystem::create_directory(dir / "folder");
-    const std::string cwd = std::filesystem::current_path().string();
+    const std::filesystem::path cwd = std::filesystem::current_path();
     struct Case {
         std::filesystem::path path;
         std::string message;
     } cases[] = {
-        {dir / "missing.ini", "Cannot open file \"" + (dir / "missing.ini").string() + "\". No such file or directory"},
-        {dir / "folder", "Cannot open file \"" + (dir / "folder").string() + "\". Is a directory"},
-        {dir / "plain" / "x.ini", "Cannot open file \"" + (dir / "plain/x.ini").string() + "\". Not a directory"},
-        {"no-such-dir/./x.ini", "Cannot open file \"" + cwd + "/no-such-dir/x.ini\". No such file or directory"},
+        {dir / "missing.ini", "Cannot open file \"" + Utf8(dir / "missing.ini") + "\". " + NoSuchFile()},
+        {dir / "folder", "Cannot open file \"" + Utf8(dir / "folder") + "\". " + IsAFolder()},
+        {dir / "plain" / "x.ini", "Cannot open file \"" + Utf8(dir / "plain" / "x.ini") + "\". " + UnderAFile()},
+        {"no-such-dir/./x.ini", "Cannot open file \"" + Utf8(cwd / "no-such-dir" / "x.ini") + "\". " + NoSuchFolder()},
     };
     for (const Case& c : cases) {
         TZemDIZEvar store(nullptr);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 #include "dizevar/utf.h"
@@ -17,10 +19,15 @@ namespace dizevar::testing {
 // A fresh folder, removed with everything in it after the test.
 class ScratchDir {
 public:
+    // create_directory() fails for a name that is taken, so each folder is new.
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dizevar-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            path_ = temp / ("dizevar-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path_)) return;
+        }
+        throw std::runtime_error("no new scratch folder in " + temp.string());
     }
     ~ScratchDir() {
         std::error_code ec;
@@ -42,8 +49,19 @@ inline std::string ReadBytes(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A path as the store's text. Windows paths are UTF-16 already; elsewhere
+// they are UTF-8 bytes.
 inline std::u16string U16(const std::filesystem::path& p) {
+#ifdef _WIN32
+    return std::u16string(p.native().begin(), p.native().end());
+#else
     return *Utf8ToUtf16(p.string());
+#endif
+}
+
+// A path as UTF-8, the way the store's messages show it.
+inline std::string Utf8(const std::filesystem::path& p) {
+    return Utf16ToUtf8(U16(p));
 }
 
 // One line per section, "[name]", then one line per entry, "  <ident>=<value>"

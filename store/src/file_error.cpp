@@ -1,6 +1,7 @@
 #include "file_error.h"
 
 #include "dizevar/errors.h"
+#include "platform/platform.h"
 
 namespace dizevar::detail {
 
@@ -23,7 +24,8 @@ std::string FileErrorMessage(TFileVerb verb, const std::filesystem::path& path, 
     std::filesystem::path full = path.empty() ? path : std::filesystem::absolute(path, ec);
     if (ec) full = path;
     full = full.lexically_normal();
-    std::string message = std::string("Cannot ") + VerbText(verb) + " file \"" + full.string() + "\". ";
+    std::string message =
+        std::string("Cannot ") + VerbText(verb) + " file \"" + platform::PathForMessage(full) + "\". ";
     message += reason;
     return message;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "run_tool.h"
+#include "system_reasons.h"
 #include "test_support.h"
 
 using namespace dizevar::testing;
@@ -17,7 +18,7 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
     ScratchDir dir;
     WriteBytes(dir / "f.ini", "[s]\r\nk=v\r\n");
     std::filesystem::create_directory(dir / "folder");
-    const std::string abs = std::filesystem::canonical(dir.path()).string();  // as the tool's getcwd() sees it
+    const std::filesystem::path abs = AsToolSeesIt(dir.path());
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -36,15 +37,17 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
          "dizevar: wrong number of arguments for 'set'\nusage: dizevar set FILE SECTION IDENT VALUE\n"},
         {{"dump", ""}, "dizevar: FILE is empty\nusage: dizevar dump FILE\n"},
         {{"set", "", "s", "k", "v"}, "dizevar: FILE is empty\nusage: dizevar set FILE SECTION IDENT VALUE\n"},
+#ifndef _WIN32  // a Windows command line is UTF-16 and holds no bytes
         {{"dump", "f\xFF.ini"}, "dizevar: FILE is not valid UTF-8\n"},
         {{"get", "f.ini", "s\xC3", "k"}, "dizevar: SECTION is not valid UTF-8\n"},
         {{"exists", "f.ini", "s", "\xC0\xAF"}, "dizevar: IDENT is not valid UTF-8\n"},            // overlong
         {{"set", "f.ini", "s", "k", "\xED\xA0\x80"}, "dizevar: VALUE is not valid UTF-8\n"},  // a surrogate
-        {{"dump", "missing.ini"}, "Cannot open file \"" + abs + "/missing.ini\". No such file or directory\n"},
-        {{"get", "../" + dir.path().filename().string() + "/missing.ini", "s", "k"},
-         "Cannot open file \"" + abs + "/missing.ini\". No such file or directory\n"},
-        {{"sections", "folder"}, "Cannot open file \"" + abs + "/folder\". Is a directory\n"},
-        {{"exists", "f.ini/x", "s"}, "Cannot open file \"" + abs + "/f.ini/x\". Not a directory\n"},
+#endif
+        {{"dump", "missing.ini"}, "Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n"},
+        {{"get", "../" + Utf8(dir.path().filename()) + "/missing.ini", "s", "k"},
+         "Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n"},
+        {{"sections", "folder"}, "Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
+        {{"exists", "f.ini/x", "s"}, "Cannot open file \"" + Utf8(abs / "f.ini" / "x") + "\". " + UnderAFile() + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
@@ -57,6 +60,9 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
 }
 
 TEST(CliErrors, AFailedWriteOfTheOutputIsAnError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no device that is always full";
+#endif
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     ScratchDir dir;
     WriteBytes(dir / "f.ini", "[s]\r\nk=v\r\n");

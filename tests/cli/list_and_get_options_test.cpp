@@ -148,7 +148,9 @@ TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
         {{"list", "--format=sh", "f.ini"},
          "dizevar: --format=sh needs a SECTION\nusage: dizevar list --format=sh FILE SECTION\n"},
         {{"list", "--format=sh", "-z", "f.ini", "b"}, "dizevar: -z and --format=sh do not go together\n"},
+#ifndef _WIN32  // a Windows command line is UTF-16 and holds no bytes
         {{"get", "--default=\xFF", "f.ini", "b", "k"}, "dizevar: the VALUE of --default is not valid UTF-8\n"},
+#endif
         {{"list", "f.ini", "b", "c"}, "dizevar: wrong number of arguments for 'list'\nusage: dizevar list FILE [SECTION]\n"},
         {{"-z"}, "dizevar: no command given\n" + general},
         {{"set", "-", "s", "k", "v"},

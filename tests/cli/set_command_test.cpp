@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "run_tool.h"
+#include "system_reasons.h"
 #include "test_support.h"
 
 using namespace dizevar::testing;
@@ -72,14 +73,18 @@ TEST_F(SetCommand, FillsAZeroByteFile) {
 TEST_F(SetCommand, FailsWithTheStoreMessageAndWritesNothing) {
     std::filesystem::create_directory(dir_ / "folder");
     WriteBytes(dir_ / "plain", "[s]\r\nk=v\r\n\r\n");
-    const std::string abs = std::filesystem::canonical(dir_.path()).string();  // as the tool's getcwd() sees it
+    const std::filesystem::path abs = AsToolSeesIt(dir_.path());
     const struct {
         std::string file;
         std::string err;
     } cases[] = {
-        {"missing/x.ini", "Cannot create file \"" + abs + "/missing/x.ini\". No such file or directory\n"},
-        {"folder", "Cannot open file \"" + abs + "/folder\". Is a directory\n"},
-        {"plain/x.ini", "Cannot open file \"" + abs + "/plain/x.ini\". Not a directory\n"},
+        {"missing/x.ini", "Cannot create file \"" + Utf8(abs / "missing" / "x.ini") + "\". " + NoSuchFolder() + "\n"},
+        {"folder", "Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
+#ifdef _WIN32  // Windows tells a file on the way from a missing folder only once it tries to create one
+        {"plain/x.ini", "Cannot create file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
+#else
+        {"plain/x.ini", "Cannot open file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

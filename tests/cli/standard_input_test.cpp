@@ -120,6 +120,8 @@ TEST(StandardInput, DotSlashDashIsAFile) {
               "from stdin\n");
 }
 
+// POSIX reasons and TMPDIR; Windows has its own in cli_windows_test.cpp.
+#ifndef _WIN32
 TEST(StandardInput, ErrorsNameStandardInputAndLeaveNothingBehind) {
     ScratchDir dir;
     std::filesystem::create_directory(dir / "tmp");
@@ -151,5 +153,6 @@ TEST(StandardInput, ErrorsNameStandardInputAndLeaveNothingBehind) {
     EXPECT_EQ(RunTool({"get", "-", "s", "missing"}, ok).exitCode, 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
+#endif
 
 }  // namespace

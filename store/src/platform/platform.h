@@ -23,9 +23,15 @@ namespace dizevar::platform {
 
 // ---- Paths ----------------------------------------------------------------
 
-// The path that the text `path` names. Here the UTF-8 bytes of the text (a
-// lone surrogate, which UTF-8 cannot carry, becomes U+FFFD).
+// The path that the text `path` names: on POSIX systems the UTF-8 bytes of
+// the text (a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD), on
+// Windows the UTF-16 text itself.
 std::filesystem::path PathFromText(std::u16string_view path);
+
+// A path as UTF-8 text for a message: the bytes themselves on POSIX
+// systems; on Windows the UTF-16 name encoded, with U+FFFD for a lone
+// surrogate, which a Windows file name may hold.
+std::string PathForMessage(const std::filesystem::path& path);
 
 // ---- Reading --------------------------------------------------------------
 

@@ -41,6 +41,8 @@ std::string SystemErrorText(TSystemError error) {
 
 fs::path PathFromText(std::u16string_view path) { return fs::path(Utf16ToUtf8(path)); }
 
+std::string PathForMessage(const fs::path& path) { return path.string(); }
+
 // ---- Reading ----------------------------------------------------------------
 
 TInputFile::TInputFile(const fs::path& path) : fPath(path) {

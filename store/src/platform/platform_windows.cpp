@@ -1,0 +1,417 @@
+// The platform layer on Windows. Paths are UTF-16 from the store's text to
+// the system (the wide calls only), so any file name works.
+//
+// Sharing: a load opens its file so that others may read it but not write,
+// rename or delete it while it is read; the new file of a save is opened so
+// that nobody else may open it at all until it stands in the old one's place.
+#include "platform.h"
+
+#include <windows.h>
+#undef ReplaceFile  // the system's macro for ReplaceFileW; the name here is the platform layer's
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <new>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "dizevar/utf.h"
+#include "file_error.h"
+
+namespace fs = std::filesystem;
+
+namespace dizevar::platform {
+
+namespace {
+
+HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+[[noreturn]] void Fail(detail::TFileVerb verb, const fs::path& path, DWORD error) {
+    detail::ThrowFileError(verb, path, SystemErrorText(error));
+}
+
+}  // namespace
+
+// FormatMessageW ends its texts with a period and a line break; the store's
+// messages end without either ("... The system cannot find the file
+// specified").
+std::string SystemErrorText(TSystemError error) {
+    wchar_t* text = nullptr;
+    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                         FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                     nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0,
+                                     nullptr);
+    std::wstring reason = n != 0 ? std::wstring(text, n) : std::wstring();
+    if (text) ::LocalFree(text);
+    while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'\r' || reason.back() == L'\n'))
+        reason.pop_back();
+    if (!reason.empty() && reason.back() == L'.') reason.pop_back();
+    if (reason.empty()) return "System error " + std::to_string(error);
+    return Utf16ToUtf8(std::u16string(reason.begin(), reason.end()));
+}
+
+fs::path PathFromText(std::u16string_view path) { return fs::path(std::wstring(path.begin(), path.end())); }
+
+std::string PathForMessage(const fs::path& path) {
+    const std::wstring& name = path.native();
+    return Utf16ToUtf8(std::u16string(name.begin(), name.end()));
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+TInputFile::TInputFile(const fs::path& path) : fPath(path) {
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Fail(detail::TFileVerb::Open, path, ::GetLastError());
+    fHandle = reinterpret_cast<intptr_t>(h);
+}
+
+TInputFile::~TInputFile() { ::CloseHandle(Handle(fHandle)); }
+
+std::optional<uint64_t> TInputFile::Size() const {
+    LARGE_INTEGER size{};
+    if (::GetFileType(Handle(fHandle)) != FILE_TYPE_DISK || !::GetFileSizeEx(Handle(fHandle), &size))
+        return std::nullopt;
+    return static_cast<uint64_t>(size.QuadPart);
+}
+
+size_t TInputFile::Read(void* out, size_t n) {
+    auto* to = static_cast<unsigned char*>(out);
+    size_t got = 0;
+    while (got < n) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(n - got, DWORD{1} << 30));
+        DWORD r = 0;
+        if (!::ReadFile(Handle(fHandle), to + got, want, &r, nullptr)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;  // a pipe's writer is done
+            Fail(detail::TFileVerb::Open, fPath, error);
+        }
+        if (r == 0) break;
+        got += r;
+    }
+    return got;
+}
+
+// ---- The file a path names --------------------------------------------------
+
+namespace {
+
+// What tells one file from another: the volume and the file's number on it.
+struct TFileId {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+    friend bool operator==(const TFileId&, const TFileId&) = default;
+};
+
+std::optional<TFileId> IdOf(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) return std::nullopt;
+    return TFileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// The file at `path` now, opened for nothing but its number, so that no
+// sharing stands in the way.
+std::optional<TFileId> IdOf(const fs::path& path) {
+    const HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<TFileId> id = IdOf(h);
+    ::CloseHandle(h);
+    return id;
+}
+
+// ---- The locks this process holds ---------------------------------------------
+//
+// Windows cannot rename a file over one that is open, unless it can give the
+// rename POSIX semantics (NTFS on Windows 10 1809 and later; not FAT, not
+// Wine). Where it cannot, a replace of a file that this process holds locked
+// must first close the lock's handle. So the locks are kept in one table: a
+// TFileLock holds its number in it, and ReplaceFile finds there the handles
+// on the file it replaces.
+
+struct THeldLock {
+    HANDLE handle = INVALID_HANDLE_VALUE;  // closed early by a replace
+    TFileId id;
+};
+
+std::mutex gLocksMutex;
+std::map<intptr_t, THeldLock> gLocks;
+intptr_t gNextLock = 1;
+
+intptr_t Hold(HANDLE handle, TFileId id) {
+    std::lock_guard guard(gLocksMutex);
+    gLocks[gNextLock] = {handle, id};
+    return gNextLock++;
+}
+
+void Release(intptr_t number) {
+    std::lock_guard guard(gLocksMutex);
+    const auto it = gLocks.find(number);
+    if (it == gLocks.end()) return;
+    if (it->second.handle != INVALID_HANDLE_VALUE) ::CloseHandle(it->second.handle);  // releases the lock
+    gLocks.erase(it);
+}
+
+// Closes the handles of this process's locks on the file `id`; returns
+// whether there were any. Each lock keeps the number of the file it held.
+bool ReleaseLocksOn(const TFileId& id) {
+    std::lock_guard guard(gLocksMutex);
+    bool any = false;
+    for (auto& [number, held] : gLocks)
+        if (held.id == id && held.handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(held.handle);
+            held.handle = INVALID_HANDLE_VALUE;
+            any = true;
+        }
+    return any;
+}
+
+}  // namespace
+
+// ---- Writing ----------------------------------------------------------------
+
+namespace {
+
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Follows a symbolic link (or junction) to the file it leads to. A link that
+// leads nowhere is refused rather than replaced by a plain file.
+fs::path ResolveLinks(const fs::path& path) {
+    const HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Fail(detail::TFileVerb::Create, path, ::GetLastError());
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (n >= final.size()) {
+        final.resize(n);
+        n = ::GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    }
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(h);
+    if (n == 0 || n >= final.size()) Fail(detail::TFileVerb::Create, path, error);
+    final.resize(n);
+    return fs::path(final);
+}
+
+// A new file beside `target`, named like it, that nobody else may open.
+HANDLE CreateTemp(const fs::path& target, DWORD attributes, fs::path& temp) {
+    fs::path folder = target.parent_path();
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        temp = folder / (L"." + target.filename().wstring() + L"." + std::to_wstring(random() % 1000000));
+        const HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS || attempt == 100) return h;
+    }
+}
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD take = static_cast<DWORD>(std::min<size_t>(bytes.size(), DWORD{1} << 30));
+        DWORD written = 0;
+        if (!::WriteFile(h, bytes.data(), take, &written, nullptr)) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// Puts the open file `h` at `target`, replacing what is there, in one step
+// and without letting go of the file. POSIX semantics first: the old file
+// may then still be open elsewhere (with delete sharing, as locks open it).
+bool RenameOver(HANDLE h, const fs::path& target) {
+    const std::wstring& name = target.native();
+    std::string buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t), '\0');
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), info->FileName);
+    const DWORD size = static_cast<DWORD>(buffer.size());
+
+    constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);  // FileRenameInfoEx
+    info->Flags = 0x1 | 0x2;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS
+    if (::SetFileInformationByHandle(h, kRenameInfoEx, info, size)) return true;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION)
+        return false;
+    info->Flags = 0;
+    info->ReplaceIfExists = TRUE;
+    return ::SetFileInformationByHandle(h, FileRenameInfo, info, size);
+}
+
+// Deletes the file `h` once it is closed.
+void DeleteOnClose(HANDLE h) {
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    ::SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
+}
+
+}  // namespace
+
+// A read-only file is refused (EFCreateError, "Access is denied"): the
+// attribute says the file is not to be changed, and Windows itself would
+// refuse to write it or to rename over it.
+void ReplaceFile(const fs::path& path, std::string_view bytes) {
+    if (path.empty()) Fail(detail::TFileVerb::Create, path, ERROR_PATH_NOT_FOUND);
+
+    fs::path target = path;
+    DWORD old = ::GetFileAttributesW(target.c_str());
+    const bool exists = old != INVALID_FILE_ATTRIBUTES;
+    if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND) Fail(detail::TFileVerb::Create, path, ::GetLastError());
+    if (exists && (old & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        target = ResolveLinks(path);
+        old = ::GetFileAttributesW(target.c_str());
+        if (old == INVALID_FILE_ATTRIBUTES) Fail(detail::TFileVerb::Create, path, ::GetLastError());
+    }
+    if (exists && (old & FILE_ATTRIBUTE_DIRECTORY)) Fail(detail::TFileVerb::Create, path, ERROR_ACCESS_DENIED);
+    if (exists && (old & FILE_ATTRIBUTE_READONLY)) Fail(detail::TFileVerb::Create, path, ERROR_ACCESS_DENIED);
+
+    const DWORD attributes = exists && (old & kKeptAttributes) ? old & kKeptAttributes : FILE_ATTRIBUTE_NORMAL;
+    fs::path temp;
+    const HANDLE h = CreateTemp(target, attributes, temp);
+    if (h == INVALID_HANDLE_VALUE) Fail(detail::TFileVerb::Create, path, ::GetLastError());
+
+    DWORD error = 0;
+    if (!WriteAll(h, bytes) || !::FlushFileBuffers(h)) error = ::GetLastError();
+    if (error == 0 && !RenameOver(h, target)) {
+        error = ::GetLastError();
+        // Only a classic rename is left, and it refuses a file that is open:
+        // if the handle is this process's own lock, let go of it first.
+        const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        const std::optional<TFileId> id = refused ? IdOf(target) : std::nullopt;
+        if (id && ReleaseLocksOn(*id)) error = RenameOver(h, target) ? 0 : ::GetLastError();
+    }
+    if (error != 0) {
+        DeleteOnClose(h);
+        ::CloseHandle(h);
+        Fail(detail::TFileVerb::Write, path, error);
+    }
+    ::CloseHandle(h);
+}
+
+// ---- Locking ----------------------------------------------------------------
+//
+// LockFileEx on one byte far beyond the end of any file, so that the lock
+// stands in nobody's way but other lockers': Windows locks the bytes
+// themselves, and a lock on the file's content would make a load fail. A
+// waiter does not keep the file open between its tries, so that it never
+// stands in the way of the replace that the holder of the lock may make.
+
+namespace {
+
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
+
+}  // namespace
+
+TFileLock::TFileLock(TFileLock&& other) noexcept : fHandle(std::exchange(other.fHandle, 0)) {}
+
+TFileLock& TFileLock::operator=(TFileLock&& other) noexcept {
+    std::swap(fHandle, other.fHandle);
+    return *this;
+}
+
+TFileLock::~TFileLock() {
+    if (fHandle != 0) Release(fHandle);
+}
+
+bool TFileLock::StillNames(const fs::path& path) const {
+    std::optional<TFileId> held;
+    {
+        std::lock_guard guard(gLocksMutex);
+        const auto it = gLocks.find(fHandle);
+        if (it != gLocks.end()) held = it->second.id;
+    }
+    return held && IdOf(path) == held;
+}
+
+TFileLock LockFile(const fs::path& path, std::chrono::milliseconds timeout, bool createMissing) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    // Short waits at first, so that a lock held for a moment costs little;
+    // longer ones later, so that many waiters do not keep the system busy.
+    auto pause = std::chrono::microseconds(500);
+    for (;;) {
+        const HANDLE h =
+            ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          createMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD error = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+        // The new file of a replace, not yet let go of by its writer, is as
+        // good as locked.
+        if (h == INVALID_HANDLE_VALUE && error != ERROR_SHARING_VIOLATION) Fail(detail::TFileVerb::Open, path, error);
+        if (h != INVALID_HANDLE_VALUE) {
+            OVERLAPPED at{};
+            at.Offset = kLockOffsetLow;
+            at.OffsetHigh = kLockOffsetHigh;
+            if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+                const std::optional<TFileId> id = IdOf(h);
+                if (!id) {
+                    error = ::GetLastError();
+                    ::CloseHandle(h);
+                    Fail(detail::TFileVerb::Lock, path, error);
+                }
+                TFileLock lock(Hold(h, *id));
+                if (lock.StillNames(path)) return lock;
+                continue;  // a replace put a new file at the path meanwhile: lock that one
+            }
+            error = ::GetLastError();
+            ::CloseHandle(h);
+            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) Fail(detail::TFileVerb::Lock, path, error);
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            detail::ThrowFileError(detail::TFileVerb::Lock, path,
+                                   "Another process held its lock for more than " + std::to_string(timeout.count()) +
+                                       " ms");
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::microseconds(50000));
+    }
+}
+
+// ---- Memory -----------------------------------------------------------------
+//
+// A block of 1 MiB or more is reserved and committed on its own, so that
+// freeing it gives the memory back to the system at once; smaller blocks
+// come from the heap. (Large pages would need a privilege that a program
+// seldom has.)
+
+namespace {
+
+constexpr size_t kMapFrom = size_t{1} << 20;
+constexpr size_t kPage = size_t{64} << 10;  // the allocation granularity
+
+size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+}  // namespace
+
+void* AllocateLarge(size_t bytes) {
+    if (bytes < kMapFrom) {
+        if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+        throw std::bad_alloc();
+    }
+    void* p = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void FreeLarge(void* p, size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes < kMapFrom)
+        std::free(p);
+    else
+        ::VirtualFree(p, 0, MEM_RELEASE);
+}
+
+// The tail's pages are decommitted; the block stays one reservation, freed
+// whole, so its size for FreeLarge does not change.
+size_t ShrinkLarge(void* p, size_t bytes, size_t keep) noexcept {
+    if (bytes < kMapFrom) return bytes;
+    const size_t from = RoundUp(keep, kPage);
+    const size_t to = RoundUp(bytes, kPage);
+    if (from < to) ::VirtualFree(static_cast<char*>(p) + from, to - from, MEM_DECOMMIT);
+    return bytes;
+}
+
+}  // namespace dizevar::platform
