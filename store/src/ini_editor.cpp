@@ -1,0 +1,179 @@
+// Edits of an INI file's bytes: the operations are put into the file's own
+// encoding and applied to its code units where they lie, so that the mark,
+// every untouched line and whatever follows a NUL stay byte for byte.
+#include "dizevar/ini_editor.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "edit_encoding.h"
+#include "ini_text_edit.h"
+
+namespace dizevar {
+
+namespace {
+
+using detail::TFileEncoding;
+
+bool HoldsBreakOrNul(std::u16string_view text) {
+    return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string_view::npos;
+}
+
+// Refuses a set whose line the file would give back as something else: a
+// line break or NUL cuts the line, an ident with "=" splits at it, and
+// "[x=y]" reads as a header.
+void CheckKeptByFile(const TIniEdit& edit) {
+    if (edit.kind != TIniEdit::TKind::Set) return;  // a delete of such a name finds nothing
+    if (HoldsBreakOrNul(edit.section))
+        throw EEditError("the section name holds a line break or NUL, which an INI line cannot keep");
+    if (HoldsBreakOrNul(edit.ident))
+        throw EEditError("the ident holds a line break or NUL, which an INI line cannot keep");
+    if (HoldsBreakOrNul(edit.value))
+        throw EEditError("the value holds a line break or NUL, which an INI line cannot keep");
+    if (edit.ident.find(u'=') != std::u16string::npos)
+        throw EEditError("the ident holds \"=\", which would end the ident when the file is read");
+    if (!edit.ident.empty() && edit.ident.front() == u'[' && !edit.value.empty() && edit.value.back() == u']')
+        throw EEditError("an ident that begins with \"[\" and a value that ends with \"]\" would be read as a section header");
+}
+
+const char* EncodingName(TFileEncoding encoding) {
+    switch (encoding) {
+    case TFileEncoding::Utf8Marked: return "UTF-8";
+    case TFileEncoding::Utf16LE: return "UTF-16LE";
+    case TFileEncoding::Utf16BE: return "UTF-16BE";
+    case TFileEncoding::Utf8: return "UTF-8";
+    case TFileEncoding::Windows1252: return "Windows-1252";
+    }
+    return "";
+}
+
+// Refuses a set whose texts the file's encoding cannot write: the file
+// keeps its encoding whole.
+void CheckWritable(const TIniEdit& edit, TFileEncoding encoding) {
+    if (edit.kind != TIniEdit::TKind::Set) return;
+    const struct {
+        const char* what;
+        const std::u16string& text;
+    } texts[] = {{"section name", edit.section}, {"ident", edit.ident}, {"value", edit.value}};
+    for (const auto& t : texts) {
+        if (auto c = detail::Unwritable(t.text, encoding)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
+            throw EEditError(std::string("the ") + t.what + " holds " + code + ", which the file's encoding (" +
+                             EncodingName(encoding) + ") cannot write");
+        }
+    }
+}
+
+template <class Unit>
+detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TFileEncoding encoding) {
+    detail::TUnitEdit<Unit> out;
+    out.kind = edit.kind;
+    out.existingOnly = edit.existingOnly;
+    if constexpr (sizeof(Unit) == 2) {
+        out.section = edit.section;
+        out.ident = edit.ident;
+        out.value = edit.value;
+    } else {
+        // A name the encoding cannot write is in no line of the file.
+        out.findable = !detail::Unwritable(edit.section, encoding) && !detail::Unwritable(edit.ident, encoding);
+        if (out.findable) {
+            out.section = detail::EncodeNarrow(edit.section, encoding);
+            out.ident = detail::EncodeNarrow(edit.ident, encoding);
+        }
+        if (!detail::Unwritable(edit.value, encoding)) out.value = detail::EncodeNarrow(edit.value, encoding);
+    }
+    return out;
+}
+
+// Applies the operations in order; all or nothing.
+template <class Unit>
+TEditResult ApplyAll(std::basic_string<Unit>& units, size_t begin, std::span<const TIniEdit> edits,
+                     TFileEncoding encoding) {
+    detail::TTextEditor<Unit> editor(units, begin);
+    bool changed = false;
+    for (size_t i = 0; i < edits.size(); ++i) {
+        const TEditStatus status = editor.Apply(InUnits<Unit>(edits[i], encoding));
+        if (status == TEditStatus::NotFound) return {TEditStatus::NotFound, static_cast<int32_t>(i)};
+        changed = changed || status == TEditStatus::Changed;
+    }
+    return {changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1};
+}
+
+// The code units of UTF-16 bytes (without the mark; an odd last byte is no unit).
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    }
+    return units;
+}
+
+void AppendUtf16(std::string& out, std::u16string_view units, bool bigEndian) {
+    const size_t at = out.size();
+    out.resize(at + 2 * units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto hi = static_cast<char>(units[i] >> 8);
+        const auto lo = static_cast<char>(units[i] & 0xFF);
+        out[at + 2 * i] = bigEndian ? hi : lo;
+        out[at + 2 * i + 1] = bigEndian ? lo : hi;
+    }
+}
+
+}  // namespace
+
+TIniEdit TIniEdit::Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
+    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), false};
+}
+
+TIniEdit TIniEdit::SetExisting(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
+    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), true};
+}
+
+TIniEdit TIniEdit::DeleteEntry(std::u16string_view Section, std::u16string_view Ident) {
+    return {TKind::DeleteEntry, std::u16string(Section), std::u16string(Ident), {}, false};
+}
+
+TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) {
+    return {TKind::DeleteSection, std::u16string(Section), {}, {}, false};
+}
+
+TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits) {
+    for (const TIniEdit& edit : edits) CheckKeptByFile(edit);
+    const TFileEncoding encoding = detail::EncodingOf(bytes);
+    if (encoding == TFileEncoding::Utf8Marked && !detail::IsUtf8(bytes.substr(3)))
+        throw EEditError("the file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
+                         "so it reads as holding no lines");
+    for (const TIniEdit& edit : edits) CheckWritable(edit, encoding);
+
+    TEditedBytes out;
+    const size_t mark = detail::MarkSize(encoding);
+    if (encoding == TFileEncoding::Utf16LE || encoding == TFileEncoding::Utf16BE) {
+        const bool bigEndian = encoding == TFileEncoding::Utf16BE;
+        const std::string_view body = bytes.substr(mark);
+        std::u16string units = Utf16Units(body, bigEndian);
+        out.result = ApplyAll(units, 0, edits, encoding);
+        if (out.result.status != TEditStatus::Changed) return out;
+        out.bytes.reserve(mark + 2 * units.size() + 1);
+        out.bytes.assign(bytes.substr(0, mark));
+        AppendUtf16(out.bytes, units, bigEndian);
+        out.bytes.append(body.substr(body.size() & ~size_t{1}));  // an odd last byte stays last
+        return out;
+    }
+    out.bytes.assign(bytes);
+    out.result = ApplyAll(out.bytes, mark, edits, encoding);
+    if (out.result.status != TEditStatus::Changed) {
+        out.bytes.clear();
+        return out;
+    }
+    // Deleted bytes may have been all that kept an unmarked file from reading
+    // as UTF-8; its other characters would then read differently.
+    if (encoding == TFileEncoding::Windows1252 && !detail::IsAscii(out.bytes) && detail::IsUtf8(out.bytes))
+        throw EEditError("after this edit the Windows-1252 file would read as UTF-8, which would change its "
+                         "other characters");
+    return out;
+}
+
+}  // namespace dizevar

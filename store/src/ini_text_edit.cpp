@@ -1,0 +1,253 @@
+#include "ini_text_edit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dizevar::detail {
+
+namespace {
+
+// A line of the text: its characters are [begin, end), its line end
+// [end, next); end == next for a last line without a line end.
+struct TLine {
+    size_t begin;
+    size_t end;
+    size_t next;
+
+    bool Blank() const { return begin == end; }
+    bool Open() const { return end == next; }
+};
+
+template <class Unit>
+bool IsBreak(Unit c) {
+    return c == Unit('\r') || c == Unit('\n');
+}
+
+// Calls onLine(TLine) for each line of units[begin, end). A line ends at
+// CR LF, CR or LF; a break at the very end opens no further line.
+template <class Unit, class OnLine>
+void ForEachLine(const Unit* units, size_t begin, size_t end, OnLine&& onLine) {
+    size_t p = begin;
+    while (p != end) {
+        size_t q = p;
+        while (q != end && !IsBreak(units[q])) ++q;
+        size_t next = q;
+        if (q != end) {
+            ++next;
+            if (units[q] == Unit('\r') && next != end && units[next] == Unit('\n')) ++next;
+        }
+        onLine(TLine{p, q, next});
+        p = next;
+    }
+}
+
+template <class Unit>
+bool IsHeader(const Unit* units, const TLine& line) {
+    return line.end - line.begin >= 2 && units[line.begin] == Unit('[') && units[line.end - 1] == Unit(']');
+}
+
+template <class Unit>
+std::basic_string_view<Unit> HeaderName(const Unit* units, const TLine& line) {
+    return {units + line.begin + 1, line.end - line.begin - 2};
+}
+
+// The position of the entry line's first "=", or npos.
+template <class Unit>
+size_t FirstEquals(const Unit* units, const TLine& line) {
+    const Unit* at = std::find(units + line.begin, units + line.end, Unit('='));
+    return at == units + line.end ? std::basic_string_view<Unit>::npos : static_cast<size_t>(at - units);
+}
+
+// The entry line's ident: the text before its first "=", empty without one.
+template <class Unit>
+std::basic_string_view<Unit> IdentOf(const Unit* units, const TLine& line) {
+    const size_t eq = FirstEquals(units, line);
+    if (eq == std::basic_string_view<Unit>::npos) return {};
+    return {units + line.begin, eq - line.begin};
+}
+
+template <class Unit>
+constexpr Unit kCrLf[] = {Unit('\r'), Unit('\n')};
+
+}  // namespace
+
+template <class Unit>
+TTextEditor<Unit>::TTextEditor(std::basic_string<Unit>& units, size_t begin)
+    : fUnits(units), fBegin(begin), fEnd(std::min(units.find(Unit(0), begin), units.size())) {}
+
+template <class Unit>
+TEditStatus TTextEditor<Unit>::Apply(const TUnitEdit<Unit>& edit) {
+    switch (edit.kind) {
+    case TIniEdit::TKind::Set: return Set(edit);
+    case TIniEdit::TKind::DeleteEntry: return DeleteEntry(edit);
+    case TIniEdit::TKind::DeleteSection: return DeleteSection(edit);
+    }
+    return TEditStatus::Unchanged;
+}
+
+template <class Unit>
+typename TTextEditor<Unit>::TView TTextEditor<Unit>::LineEnd() const {
+    const Unit* units = fUnits.data();
+    for (size_t i = fBegin; i != fEnd; ++i) {
+        if (units[i] == Unit('\n')) return TView(kCrLf<Unit> + 1, 1);
+        if (units[i] == Unit('\r'))
+            return TView(kCrLf<Unit>, i + 1 != fEnd && units[i + 1] == Unit('\n') ? 2 : 1);
+    }
+    return TView(kCrLf<Unit>, 2);
+}
+
+// One pass over the rest of the buffer, however many ranges go.
+template <class Unit>
+void TTextEditor<Unit>::Remove(const std::vector<std::pair<size_t, size_t>>& ranges) {
+    Unit* units = fUnits.data();
+    size_t out = ranges.front().first;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const size_t from = ranges[k].second;
+        const size_t to = k + 1 < ranges.size() ? ranges[k + 1].first : fUnits.size();
+        std::memmove(units + out, units + from, (to - from) * sizeof(Unit));
+        out += to - from;
+    }
+    fEnd -= fUnits.size() - out;
+    fUnits.resize(out);
+}
+
+template <class Unit>
+void TTextEditor<Unit>::Splice(size_t at, size_t length, TView with) {
+    fUnits.replace(at, length, with.data(), with.size());
+    fEnd = fEnd - length + with.size();
+}
+
+// The entry changed is the one ReadString reads: the last entry of the ident
+// in the last section of the name. A missing entry goes after the last
+// non-blank line of that section, a missing section at the end of the text,
+// after as many blank lines as stand before the text's last header (blank
+// lines already at the end count; one when the text shows no such gap).
+template <class Unit>
+TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
+    const Unit* units = fUnits.data();
+    const TView section(edit.section);
+    const TView ident(edit.ident);
+
+    bool inTarget = false;
+    bool sectionFound = false;
+    size_t insertAt = 0;        // after the last non-blank line of the section
+    bool insertOpen = false;    // that line has no line end
+    bool entryFound = false;
+    TLine entry{};              // the last line of the ident in the section
+
+    bool anyNonBlank = false;   // some line before is not blank
+    size_t blankRun = 0;        // blank lines right before the current line (at the end: the trailing ones)
+    long gap = -1;              // blank lines before the last header, after a non-blank line; -1: none such
+    bool lastOpen = false;      // the text's last line has no line end
+
+    ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
+        if (line.Blank()) {
+            ++blankRun;
+            return;
+        }
+        if (IsHeader(units, line)) {
+            gap = anyNonBlank ? static_cast<long>(blankRun) : -1;
+            inTarget = edit.findable && HeaderName(units, line) == section;
+            if (inTarget) {
+                sectionFound = true;
+                entryFound = false;
+            }
+        } else if (inTarget && IdentOf(units, line) == ident) {
+            entryFound = true;
+            entry = line;
+        }
+        if (inTarget) {
+            insertAt = line.next;
+            insertOpen = line.Open();
+        }
+        anyNonBlank = true;
+        blankRun = 0;
+        lastOpen = line.Open();
+    });
+
+    const TView eol = LineEnd();
+    if (entryFound) {
+        const size_t eq = FirstEquals(units, entry);
+        if (eq == TView::npos) {
+            // A line without "=" is an entry of the empty ident whose value is the whole line.
+            std::basic_string<Unit> line(1, Unit('='));
+            line += edit.value;
+            Splice(entry.begin, entry.end - entry.begin, line);
+            return TEditStatus::Changed;
+        }
+        if (TView(units + eq + 1, entry.end - eq - 1) == TView(edit.value)) return TEditStatus::Unchanged;
+        Splice(eq + 1, entry.end - eq - 1, edit.value);
+        return TEditStatus::Changed;
+    }
+    if (edit.existingOnly) return TEditStatus::NotFound;
+
+    std::basic_string<Unit> added;
+    size_t at;
+    if (sectionFound) {
+        at = insertAt;
+        if (insertOpen) added += eol;
+    } else {
+        at = fEnd;
+        if (lastOpen) added += eol;
+        if (anyNonBlank) {
+            const size_t want = gap >= 0 ? static_cast<size_t>(gap) : 1;
+            for (size_t i = blankRun; i < want; ++i) added += eol;
+        }
+        added += Unit('[');
+        added += section;
+        added += Unit(']');
+        added += eol;
+    }
+    added += ident;
+    added += Unit('=');
+    added += edit.value;
+    added += eol;
+    Splice(at, 0, added);
+    return TEditStatus::Changed;
+}
+
+template <class Unit>
+TEditStatus TTextEditor<Unit>::DeleteEntry(const TUnitEdit<Unit>& edit) {
+    const Unit* units = fUnits.data();
+    const TView section(edit.section);
+    const TView ident(edit.ident);
+    std::vector<std::pair<size_t, size_t>> doomed;  // the lines of the ident in the last section of the name
+    bool inTarget = false;
+    if (edit.findable)
+        ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
+            if (line.Blank()) return;
+            if (IsHeader(units, line)) {
+                inTarget = HeaderName(units, line) == section;
+                if (inTarget) doomed.clear();
+            } else if (inTarget && IdentOf(units, line) == ident) {
+                doomed.emplace_back(line.begin, line.next);
+            }
+        });
+    if (doomed.empty()) return TEditStatus::NotFound;
+    Remove(doomed);
+    return TEditStatus::Changed;
+}
+
+template <class Unit>
+TEditStatus TTextEditor<Unit>::DeleteSection(const TUnitEdit<Unit>& edit) {
+    const Unit* units = fUnits.data();
+    const TView section(edit.section);
+    std::vector<std::pair<size_t, size_t>> doomed;  // each section of the name, header to next header
+    constexpr size_t kNone = TView::npos;
+    size_t from = kNone;
+    if (edit.findable)
+        ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
+            if (line.Blank() || !IsHeader(units, line)) return;
+            if (from != kNone) doomed.emplace_back(from, line.begin);
+            from = HeaderName(units, line) == section ? line.begin : kNone;
+        });
+    if (from != kNone) doomed.emplace_back(from, fEnd);
+    if (doomed.empty()) return TEditStatus::NotFound;
+    Remove(doomed);
+    return TEditStatus::Changed;
+}
+
+template class TTextEditor<char>;
+template class TTextEditor<char16_t>;
+
+}  // namespace dizevar::detail
