@@ -122,6 +122,12 @@ void AppendUtf16(std::string& out, std::u16string_view units, bool bigEndian) {
     }
 }
 
+// Operations that undo each other change nothing.
+TEditedBytes UnchangedIfSame(std::string_view original, TEditedBytes& edited) {
+    if (edited.bytes == original) return {{TEditStatus::Unchanged, -1}, {}};
+    return std::move(edited);
+}
+
 }  // namespace
 
 TIniEdit TIniEdit::Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
@@ -160,7 +166,7 @@ TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edit
         out.bytes.assign(bytes.substr(0, mark));
         AppendUtf16(out.bytes, units, bigEndian);
         out.bytes.append(body.substr(body.size() & ~size_t{1}));  // an odd last byte stays last
-        return out;
+        return UnchangedIfSame(bytes, out);
     }
     out.bytes.assign(bytes);
     out.result = ApplyAll(out.bytes, mark, edits, encoding);
@@ -173,7 +179,7 @@ TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edit
     if (encoding == TFileEncoding::Windows1252 && !detail::IsAscii(out.bytes) && detail::IsUtf8(out.bytes))
         throw EEditError("after this edit the Windows-1252 file would read as UTF-8, which would change its "
                          "other characters");
-    return out;
+    return UnchangedIfSame(bytes, out);
 }
 
 }  // namespace dizevar
