@@ -76,7 +76,9 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TFileEncoding encoding) {
         out.value = edit.value;
     } else {
         // A name the encoding cannot write is in no line of the file.
-        out.findable = !detail::Unwritable(edit.section, encoding) && !detail::Unwritable(edit.ident, encoding);
+        const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection;
+        out.findable = !detail::Unwritable(edit.section, encoding) &&
+                       !(usesIdent && detail::Unwritable(edit.ident, encoding));
         if (out.findable) {
             out.section = detail::EncodeNarrow(edit.section, encoding);
             out.ident = detail::EncodeNarrow(edit.ident, encoding);
