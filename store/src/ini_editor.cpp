@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit_encoding.h"
+#include "edit_in_place.h"
 #include "ini_text_edit.h"
 
 namespace dizevar {
@@ -124,12 +125,6 @@ void AppendUtf16(std::string& out, std::u16string_view units, bool bigEndian) {
     }
 }
 
-// Operations that undo each other change nothing.
-TEditedBytes UnchangedIfSame(std::string_view original, TEditedBytes& edited) {
-    if (edited.bytes == original) return {{TEditStatus::Unchanged, -1}, {}};
-    return std::move(edited);
-}
-
 }  // namespace
 
 TIniEdit TIniEdit::Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
@@ -148,40 +143,51 @@ TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) {
     return {TKind::DeleteSection, std::u16string(Section), {}, {}, false};
 }
 
-TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits) {
+namespace detail {
+
+// The bytes are edited where they lie: a file of 50 MB is not copied.
+TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits) {
     for (const TIniEdit& edit : edits) CheckKeptByFile(edit);
-    const TFileEncoding encoding = detail::EncodingOf(bytes);
-    if (encoding == TFileEncoding::Utf8Marked && !detail::IsUtf8(bytes.substr(3)))
+    const TFileEncoding encoding = EncodingOf(bytes);
+    if (encoding == TFileEncoding::Utf8Marked && !IsUtf8(std::string_view(bytes).substr(3)))
         throw EEditError("the file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
                          "so it reads as holding no lines");
     for (const TIniEdit& edit : edits) CheckWritable(edit, encoding);
 
-    TEditedBytes out;
-    const size_t mark = detail::MarkSize(encoding);
+    // Operations that undo each other change nothing; only several can.
+    const std::string original = edits.size() > 1 ? bytes : std::string();
+    const size_t mark = MarkSize(encoding);
+    TEditResult result;
     if (encoding == TFileEncoding::Utf16LE || encoding == TFileEncoding::Utf16BE) {
         const bool bigEndian = encoding == TFileEncoding::Utf16BE;
-        const std::string_view body = bytes.substr(mark);
-        std::u16string units = Utf16Units(body, bigEndian);
-        out.result = ApplyAll(units, 0, edits, encoding);
-        if (out.result.status != TEditStatus::Changed) return out;
-        out.bytes.reserve(mark + 2 * units.size() + 1);
-        out.bytes.assign(bytes.substr(0, mark));
-        AppendUtf16(out.bytes, units, bigEndian);
-        out.bytes.append(body.substr(body.size() & ~size_t{1}));  // an odd last byte stays last
-        return UnchangedIfSame(bytes, out);
+        std::u16string units = Utf16Units(std::string_view(bytes).substr(mark), bigEndian);
+        result = ApplyAll(units, 0, edits, encoding);
+        if (result.status != TEditStatus::Changed) return result;
+        const std::string oddByte = (bytes.size() - mark) % 2 ? bytes.substr(bytes.size() - 1) : std::string();
+        bytes.resize(mark);
+        AppendUtf16(bytes, units, bigEndian);
+        bytes += oddByte;  // it stays last
+    } else {
+        result = ApplyAll(bytes, mark, edits, encoding);
+        if (result.status != TEditStatus::Changed) return result;
+        // Deleted bytes may have been all that kept an unmarked file from
+        // reading as UTF-8; its other characters would then read differently.
+        if (encoding == TFileEncoding::Windows1252 && !IsAscii(bytes) && IsUtf8(bytes))
+            throw EEditError("after this edit the Windows-1252 file would read as UTF-8, which would change its "
+                             "other characters");
     }
+    if (edits.size() > 1 && bytes == original) return {TEditStatus::Unchanged, -1};
+    return result;
+}
+
+}  // namespace detail
+
+TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits) {
+    TEditedBytes out;
     out.bytes.assign(bytes);
-    out.result = ApplyAll(out.bytes, mark, edits, encoding);
-    if (out.result.status != TEditStatus::Changed) {
-        out.bytes.clear();
-        return out;
-    }
-    // Deleted bytes may have been all that kept an unmarked file from reading
-    // as UTF-8; its other characters would then read differently.
-    if (encoding == TFileEncoding::Windows1252 && !detail::IsAscii(out.bytes) && detail::IsUtf8(out.bytes))
-        throw EEditError("after this edit the Windows-1252 file would read as UTF-8, which would change its "
-                         "other characters");
-    return UnchangedIfSame(bytes, out);
+    out.result = detail::EditBytesInPlace(out.bytes, edits);
+    if (out.result.status != TEditStatus::Changed) out.bytes.clear();
+    return out;
 }
 
 }  // namespace dizevar
