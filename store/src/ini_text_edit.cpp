@@ -3,42 +3,39 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ini_line_scan.h"
+
 namespace dizevar::detail {
 
 namespace {
 
+constexpr size_t kNone = std::string_view::npos;
+
 // A line of the text: its characters are [begin, end), its line end
-// [end, next); end == next for a last line without a line end.
+// [end, next); end == next for a last line without a line end. eq is the
+// position of its first "=", or kNone.
 struct TLine {
     size_t begin;
     size_t end;
     size_t next;
+    size_t eq;
 
     bool Blank() const { return begin == end; }
     bool Open() const { return end == next; }
 };
 
-template <class Unit>
-bool IsBreak(Unit c) {
-    return c == Unit('\r') || c == Unit('\n');
-}
-
-// Calls onLine(TLine) for each line of units[begin, end). A line ends at
-// CR LF, CR or LF; a break at the very end opens no further line.
+// Calls onLine(TLine) for each line of units[begin, end), split by the
+// load's own scan.
 template <class Unit, class OnLine>
 void ForEachLine(const Unit* units, size_t begin, size_t end, OnLine&& onLine) {
-    size_t p = begin;
-    while (p != end) {
-        size_t q = p;
-        while (q != end && !IsBreak(units[q])) ++q;
-        size_t next = q;
-        if (q != end) {
+    ScanIniLines<Unit, false>(std::basic_string_view<Unit>(units + begin, end - begin), [&](size_t b, size_t e, size_t eq) {
+        size_t next = begin + e;
+        if (next != end) {
             ++next;
-            if (units[q] == Unit('\r') && next != end && units[next] == Unit('\n')) ++next;
+            if (units[next - 1] == Unit('\r') && next != end && units[next] == Unit('\n')) ++next;
         }
-        onLine(TLine{p, q, next});
-        p = next;
-    }
+        onLine(TLine{begin + b, begin + e, next, eq == kNone ? kNone : begin + eq});
+    });
 }
 
 template <class Unit>
@@ -51,19 +48,11 @@ std::basic_string_view<Unit> HeaderName(const Unit* units, const TLine& line) {
     return {units + line.begin + 1, line.end - line.begin - 2};
 }
 
-// The position of the entry line's first "=", or npos.
-template <class Unit>
-size_t FirstEquals(const Unit* units, const TLine& line) {
-    const Unit* at = std::find(units + line.begin, units + line.end, Unit('='));
-    return at == units + line.end ? std::basic_string_view<Unit>::npos : static_cast<size_t>(at - units);
-}
-
 // The entry line's ident: the text before its first "=", empty without one.
 template <class Unit>
 std::basic_string_view<Unit> IdentOf(const Unit* units, const TLine& line) {
-    const size_t eq = FirstEquals(units, line);
-    if (eq == std::basic_string_view<Unit>::npos) return {};
-    return {units + line.begin, eq - line.begin};
+    if (line.eq == kNone) return {};
+    return {units + line.begin, line.eq - line.begin};
 }
 
 template <class Unit>
@@ -167,8 +156,8 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
 
     const TView eol = LineEnd();
     if (entryFound) {
-        const size_t eq = FirstEquals(units, entry);
-        if (eq == TView::npos) {
+        const size_t eq = entry.eq;
+        if (eq == kNone) {
             // A line without "=" is an entry of the empty ident whose value is the whole line.
             std::basic_string<Unit> line(1, Unit('='));
             line += edit.value;
@@ -233,7 +222,6 @@ TEditStatus TTextEditor<Unit>::DeleteSection(const TUnitEdit<Unit>& edit) {
     const Unit* units = fUnits.data();
     const TView section(edit.section);
     std::vector<std::pair<size_t, size_t>> doomed;  // each section of the name, header to next header
-    constexpr size_t kNone = TView::npos;
     size_t from = kNone;
     if (edit.findable)
         ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
