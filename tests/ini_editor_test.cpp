@@ -278,28 +278,28 @@ TEST(EditINIBytes, RefusesWhatTheFileCannotKeep) {
         std::string message;
     } cases[] = {
         {"a line break in a section name", "", Set(u"a\nb", u"k", u"v"),
-         "the section name holds a line break or NUL, which an INI line cannot keep"},
+         "The section name holds a line break or NUL, which an INI line cannot keep"},
         {"a CR in an ident", "", Set(u"a", u"k\r", u"v"),
-         "the ident holds a line break or NUL, which an INI line cannot keep"},
+         "The ident holds a line break or NUL, which an INI line cannot keep"},
         {"a NUL in a value", "", Set(u"a", u"k", u"v\0w"s),
-         "the value holds a line break or NUL, which an INI line cannot keep"},
+         "The value holds a line break or NUL, which an INI line cannot keep"},
         {"= in an ident", "", Set(u"a", u"k=", u"v"),
-         "the ident holds \"=\", which would end the ident when the file is read"},
+         "The ident holds \"=\", which would end the ident when the file is read"},
         {"an entry that reads as a header", "[a]\n[x=1\n", Set(u"a", u"[x", u"y]"),
-         "an ident that begins with \"[\" and a value that ends with \"]\" would be read as a section header"},
+         "An ident that begins with \"[\" and a value that ends with \"]\" would be read as a section header"},
         {"even when it must exist", "[a]\n[x=1\n", TIniEdit::SetExisting(u"a", u"[x", u"y]"),
-         "an ident that begins with \"[\" and a value that ends with \"]\" would be read as a section header"},
+         "An ident that begins with \"[\" and a value that ends with \"]\" would be read as a section header"},
         {"a character outside Windows-1252", "[\xE9]\r\n", Set(u"\u00e9", u"k", u"\u4e2d"),
-         "the value holds U+4E2D, which the file's encoding (Windows-1252) cannot write"},
+         "The value holds U+4E2D, which the file's encoding (Windows-1252) cannot write"},
         {"a C1 control that Windows-1252 maps elsewhere", "[\xE9]\r\n", Set(u"\u00e9", u"\u0080", u"1"),
-         "the ident holds U+0080, which the file's encoding (Windows-1252) cannot write"},
+         "The ident holds U+0080, which the file's encoding (Windows-1252) cannot write"},
         {"a lone surrogate in UTF-8", "[a]\n", Set(u"\xDC00", u"k", u"v"),
-         "the section name holds U+DC00, which the file's encoding (UTF-8) cannot write"},
+         "The section name holds U+DC00, which the file's encoding (UTF-8) cannot write"},
         {"a file that reads as no lines", "\xEF\xBB\xBF[a]\nk=\xC0\xAF\n", Set(u"a", u"k", u"v"),
-         "the file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, so it reads as "
+         "The file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, so it reads as "
          "holding no lines"},
         {"a Windows-1252 file that would read as UTF-8", "[a]\nx=\xC3\xA9\n[b]\nk=\xE9\n", DelSection(u"b"),
-         "after this edit the Windows-1252 file would read as UTF-8, which would change its other characters"},
+         "After this edit the Windows-1252 file would read as UTF-8, which would change its other characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,15 +26,15 @@ bool HoldsBreakOrNul(std::u16string_view text) {
 void CheckKeptByFile(const TIniEdit& edit) {
     if (edit.kind != TIniEdit::TKind::Set) return;  // a delete of such a name finds nothing
     if (HoldsBreakOrNul(edit.section))
-        throw EEditError("the section name holds a line break or NUL, which an INI line cannot keep");
+        throw EEditError("The section name holds a line break or NUL, which an INI line cannot keep");
     if (HoldsBreakOrNul(edit.ident))
-        throw EEditError("the ident holds a line break or NUL, which an INI line cannot keep");
+        throw EEditError("The ident holds a line break or NUL, which an INI line cannot keep");
     if (HoldsBreakOrNul(edit.value))
-        throw EEditError("the value holds a line break or NUL, which an INI line cannot keep");
+        throw EEditError("The value holds a line break or NUL, which an INI line cannot keep");
     if (edit.ident.find(u'=') != std::u16string::npos)
-        throw EEditError("the ident holds \"=\", which would end the ident when the file is read");
+        throw EEditError("The ident holds \"=\", which would end the ident when the file is read");
     if (!edit.ident.empty() && edit.ident.front() == u'[' && !edit.value.empty() && edit.value.back() == u']')
-        throw EEditError("an ident that begins with \"[\" and a value that ends with \"]\" would be read as a section header");
+        throw EEditError("An ident that begins with \"[\" and a value that ends with \"]\" would be read as a section header");
 }
 
 const char* EncodingName(TFileEncoding encoding) {
@@ -60,7 +60,7 @@ void CheckWritable(const TIniEdit& edit, TFileEncoding encoding) {
         if (auto c = detail::Unwritable(t.text, encoding)) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
-            throw EEditError(std::string("the ") + t.what + " holds " + code + ", which the file's encoding (" +
+            throw EEditError(std::string("The ") + t.what + " holds " + code + ", which the file's encoding (" +
                              EncodingName(encoding) + ") cannot write");
         }
     }
@@ -150,7 +150,7 @@ TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits
     for (const TIniEdit& edit : edits) CheckKeptByFile(edit);
     const TFileEncoding encoding = EncodingOf(bytes);
     if (encoding == TFileEncoding::Utf8Marked && !IsUtf8(std::string_view(bytes).substr(3)))
-        throw EEditError("the file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
+        throw EEditError("The file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
                          "so it reads as holding no lines");
     for (const TIniEdit& edit : edits) CheckWritable(edit, encoding);
 
@@ -173,7 +173,7 @@ TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits
         // Deleted bytes may have been all that kept an unmarked file from
         // reading as UTF-8; its other characters would then read differently.
         if (encoding == TFileEncoding::Windows1252 && !IsAscii(bytes) && IsUtf8(bytes))
-            throw EEditError("after this edit the Windows-1252 file would read as UTF-8, which would change its "
+            throw EEditError("After this edit the Windows-1252 file would read as UTF-8, which would change its "
                              "other characters");
     }
     if (edits.size() > 1 && bytes == original) return {TEditStatus::Unchanged, -1};
