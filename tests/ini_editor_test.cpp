@@ -278,11 +278,11 @@ TEST(EditINIBytes, RefusesWhatTheFileCannotKeep) {
         std::string message;
     } cases[] = {
         {"a line break in a section name", "", Set(u"a\nb", u"k", u"v"),
-         "The section name holds a line break or NUL, which an INI line cannot keep"},
+         "The section name holds a line break, which an INI line cannot keep"},
         {"a CR in an ident", "", Set(u"a", u"k\r", u"v"),
-         "The ident holds a line break or NUL, which an INI line cannot keep"},
+         "The ident holds a line break, which an INI line cannot keep"},
         {"a NUL in a value", "", Set(u"a", u"k", u"v\0w"s),
-         "The value holds a line break or NUL, which an INI line cannot keep"},
+         "The value holds a NUL, which ends the text of an INI file"},
         {"= in an ident", "", Set(u"a", u"k=", u"v"),
          "The ident holds \"=\", which would end the ident when the file is read"},
         {"an entry that reads as a header", "[a]\n[x=1\n", Set(u"a", u"[x", u"y]"),

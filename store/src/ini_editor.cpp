@@ -4,10 +4,12 @@
 #include "dizevar/ini_editor.h"
 
 #include <cstdio>
-#include <vector>
+#include <optional>
 
+#include "dizevar/ini_rules.h"
 #include "edit_encoding.h"
 #include "edit_in_place.h"
+#include "ini_format.h"
 #include "ini_text_edit.h"
 
 namespace dizevar {
@@ -16,25 +18,25 @@ namespace {
 
 using detail::TFileEncoding;
 
-bool HoldsBreakOrNul(std::u16string_view text) {
-    return text.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string_view::npos;
-}
-
-// Refuses a set whose line the file would give back as something else: a
-// line break or NUL cuts the line, an ident with "=" splits at it, and
-// "[x=y]" reads as a header.
+// Refuses a set whose line the file would give back as something else.
 void CheckKeptByFile(const TIniEdit& edit) {
     if (edit.kind != TIniEdit::TKind::Set) return;  // a delete of such a name finds nothing
-    if (HoldsBreakOrNul(edit.section))
-        throw EEditError("The section name holds a line break or NUL, which an INI line cannot keep");
-    if (HoldsBreakOrNul(edit.ident))
-        throw EEditError("The ident holds a line break or NUL, which an INI line cannot keep");
-    if (HoldsBreakOrNul(edit.value))
-        throw EEditError("The value holds a line break or NUL, which an INI line cannot keep");
-    if (edit.ident.find(u'=') != std::u16string::npos)
+    const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value);
+    if (!unkept) return;
+    const std::string what = unkept->text == TEntryText::Section ? "section name"
+                             : unkept->text == TEntryText::Ident ? "ident"
+                                                                 : "value";
+    switch (unkept->reason) {
+    case TUnkeptReason::LineBreak:
+        throw EEditError("The " + what + " holds a line break, which an INI line cannot keep");
+    case TUnkeptReason::Nul:
+        throw EEditError("The " + what + " holds a NUL, which ends the text of an INI file");
+    case TUnkeptReason::EqualsInIdent:
         throw EEditError("The ident holds \"=\", which would end the ident when the file is read");
-    if (!edit.ident.empty() && edit.ident.front() == u'[' && !edit.value.empty() && edit.value.back() == u']')
-        throw EEditError("An ident that begins with \"[\" and a value that ends with \"]\" would be read as a section header");
+    case TUnkeptReason::ReadsAsHeader:
+        throw EEditError("An ident that begins with \"[\" and a value that ends with \"]\" would be read as a "
+                         "section header");
+    }
 }
 
 const char* EncodingName(TFileEncoding encoding) {
@@ -66,25 +68,35 @@ void CheckWritable(const TIniEdit& edit, TFileEncoding encoding) {
     }
 }
 
+// `text` in the file's code units; it must be writable in its encoding.
+template <class Unit>
+std::basic_string<Unit> InUnits(std::u16string_view text, TFileEncoding encoding) {
+    if constexpr (sizeof(Unit) == 2)
+        return std::u16string(text);
+    else
+        return detail::EncodeNarrow(text, encoding);
+}
+
 template <class Unit>
 detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TFileEncoding encoding) {
     detail::TUnitEdit<Unit> out;
     out.kind = edit.kind;
     out.existingOnly = edit.existingOnly;
-    if constexpr (sizeof(Unit) == 2) {
-        out.section = edit.section;
-        out.ident = edit.ident;
-        out.value = edit.value;
-    } else {
-        // A name the encoding cannot write is in no line of the file.
-        const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection;
-        out.findable = !detail::Unwritable(edit.section, encoding) &&
-                       !(usesIdent && detail::Unwritable(edit.ident, encoding));
-        if (out.findable) {
-            out.section = detail::EncodeNarrow(edit.section, encoding);
-            out.ident = detail::EncodeNarrow(edit.ident, encoding);
-        }
-        if (!detail::Unwritable(edit.value, encoding)) out.value = detail::EncodeNarrow(edit.value, encoding);
+    // A name the encoding cannot write is in no line of the file.
+    const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection;
+    out.findable = !detail::Unwritable(edit.section, encoding) &&
+                   !(usesIdent && detail::Unwritable(edit.ident, encoding));
+    if (!out.findable) return out;
+    out.section = InUnits<Unit>(edit.section, encoding);
+    out.ident = InUnits<Unit>(edit.ident, encoding);
+    if (edit.kind == TIniEdit::TKind::Set) {
+        std::u16string header, entry, tail;
+        detail::PutHeaderLine(edit.section, [&](std::u16string_view piece) { header += piece; });
+        detail::PutEntryLine(edit.ident, edit.value, [&](std::u16string_view piece) { entry += piece; });
+        detail::PutEntryLine(u"", edit.value, [&](std::u16string_view piece) { tail += piece; });
+        out.headerLine = InUnits<Unit>(header, encoding);
+        out.entryLine = InUnits<Unit>(entry, encoding);
+        out.entryTail = InUnits<Unit>(tail, encoding);
     }
     return out;
 }

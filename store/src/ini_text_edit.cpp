@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ini_format.h"
 #include "ini_line_scan.h"
 
 namespace dizevar::detail {
@@ -20,7 +21,6 @@ struct TLine {
     size_t next;
     size_t eq;
 
-    bool Blank() const { return begin == end; }
     bool Open() const { return end == next; }
 };
 
@@ -39,20 +39,23 @@ void ForEachLine(const Unit* units, size_t begin, size_t end, OnLine&& onLine) {
 }
 
 template <class Unit>
-bool IsHeader(const Unit* units, const TLine& line) {
-    return line.end - line.begin >= 2 && units[line.begin] == Unit('[') && units[line.end - 1] == Unit(']');
+std::basic_string_view<Unit> LineText(const Unit* units, const TLine& line) {
+    return {units + line.begin, line.end - line.begin};
 }
 
 template <class Unit>
-std::basic_string_view<Unit> HeaderName(const Unit* units, const TLine& line) {
-    return {units + line.begin + 1, line.end - line.begin - 2};
+bool IsHeader(const Unit* units, const TLine& line) {
+    return IsHeaderLine(LineText(units, line));
 }
 
-// The entry line's ident: the text before its first "=", empty without one.
+// Where the entry line's ident ends, from the line's start.
+inline size_t IdentEnd(const TLine& line) {
+    return SplitEntryAt(line.eq == kNone ? kNone : line.eq - line.begin).identEnd;
+}
+
 template <class Unit>
 std::basic_string_view<Unit> IdentOf(const Unit* units, const TLine& line) {
-    if (line.eq == kNone) return {};
-    return {units + line.begin, line.eq - line.begin};
+    return {units + line.begin, IdentEnd(line)};
 }
 
 template <class Unit>
@@ -62,7 +65,9 @@ constexpr Unit kCrLf[] = {Unit('\r'), Unit('\n')};
 
 template <class Unit>
 TTextEditor<Unit>::TTextEditor(std::basic_string<Unit>& units, size_t begin)
-    : fUnits(units), fBegin(begin), fEnd(std::min(units.find(Unit(0), begin), units.size())) {}
+    : fUnits(units),
+      fBegin(begin),
+      fEnd(begin + TextBeforeNul(std::basic_string_view<Unit>(units).substr(begin)).size()) {}
 
 template <class Unit>
 TEditStatus TTextEditor<Unit>::Apply(const TUnitEdit<Unit>& edit) {
@@ -130,13 +135,13 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
     bool lastOpen = false;      // the text's last line has no line end
 
     ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
-        if (line.Blank()) {
+        if (IsBlankLine(LineText(units, line))) {
             ++blankRun;
             return;
         }
         if (IsHeader(units, line)) {
             gap = anyNonBlank ? static_cast<long>(blankRun) : -1;
-            inTarget = edit.findable && HeaderName(units, line) == section;
+            inTarget = edit.findable && HeaderName(LineText(units, line)) == section;
             if (inTarget) {
                 sectionFound = true;
                 entryFound = false;
@@ -156,16 +161,11 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
 
     const TView eol = LineEnd();
     if (entryFound) {
-        const size_t eq = entry.eq;
-        if (eq == kNone) {
-            // A line without "=" is an entry of the empty ident whose value is the whole line.
-            std::basic_string<Unit> line(1, Unit('='));
-            line += edit.value;
-            Splice(entry.begin, entry.end - entry.begin, line);
-            return TEditStatus::Changed;
-        }
-        if (TView(units + eq + 1, entry.end - eq - 1) == TView(edit.value)) return TEditStatus::Unchanged;
-        Splice(eq + 1, entry.end - eq - 1, edit.value);
+        // The ident stays; what follows it becomes "=" and the value (a line
+        // without "=" is an entry of the empty ident, all value).
+        const size_t from = entry.begin + IdentEnd(entry);
+        if (TView(units + from, entry.end - from) == TView(edit.entryTail)) return TEditStatus::Unchanged;
+        Splice(from, entry.end - from, edit.entryTail);
         return TEditStatus::Changed;
     }
     if (edit.existingOnly) return TEditStatus::NotFound;
@@ -182,14 +182,10 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
             const size_t want = gap >= 0 ? static_cast<size_t>(gap) : 1;
             for (size_t i = blankRun; i < want; ++i) added += eol;
         }
-        added += Unit('[');
-        added += section;
-        added += Unit(']');
+        added += edit.headerLine;
         added += eol;
     }
-    added += ident;
-    added += Unit('=');
-    added += edit.value;
+    added += edit.entryLine;
     added += eol;
     Splice(at, 0, added);
     return TEditStatus::Changed;
@@ -204,9 +200,9 @@ TEditStatus TTextEditor<Unit>::DeleteEntry(const TUnitEdit<Unit>& edit) {
     bool inTarget = false;
     if (edit.findable)
         ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
-            if (line.Blank()) return;
+            if (IsBlankLine(LineText(units, line))) return;
             if (IsHeader(units, line)) {
-                inTarget = HeaderName(units, line) == section;
+                inTarget = HeaderName(LineText(units, line)) == section;
                 if (inTarget) doomed.clear();
             } else if (inTarget && IdentOf(units, line) == ident) {
                 doomed.emplace_back(line.begin, line.next);
@@ -225,9 +221,9 @@ TEditStatus TTextEditor<Unit>::DeleteSection(const TUnitEdit<Unit>& edit) {
     size_t from = kNone;
     if (edit.findable)
         ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
-            if (line.Blank() || !IsHeader(units, line)) return;
+            if (!IsHeader(units, line)) return;
             if (from != kNone) doomed.emplace_back(from, line.begin);
-            from = HeaderName(units, line) == section ? line.begin : kNone;
+            from = HeaderName(LineText(units, line)) == section ? line.begin : kNone;
         });
     if (from != kNone) doomed.emplace_back(from, fEnd);
     if (doomed.empty()) return TEditStatus::NotFound;

@@ -2,11 +2,11 @@
 // code units (bytes of an 8-bit or UTF-8 file, UTF-16 code units), so that
 // every unit the operations do not touch stays where it was.
 //
-// Every decision the format makes looks at ASCII characters alone ("[",
-// "]", "=", CR, LF, NUL), which stand for themselves in each encoding a
-// file may have; names are compared in the file's own units, which is the
-// same as comparing the decoded texts because each encoding maps texts to
-// units one to one.
+// The rules of the lines are ini_format.h's. Each decision they make looks
+// at ASCII characters alone ("[", "]", "=", CR, LF, NUL), which stand for
+// themselves in each encoding a file may have; names are compared in the
+// file's own units, which is the same as comparing the decoded texts
+// because each encoding maps texts to units one to one.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,11 @@ namespace dizevar::detail {
 template <class Unit>
 struct TUnitEdit {
     TIniEdit::TKind kind = TIniEdit::TKind::Set;
-    std::basic_string<Unit> section;
+    std::basic_string<Unit> section;     // the names looked for
     std::basic_string<Unit> ident;
-    std::basic_string<Unit> value;
+    std::basic_string<Unit> headerLine;  // Set: the lines it may add, as the save writes them
+    std::basic_string<Unit> entryLine;
+    std::basic_string<Unit> entryTail;   // Set: what follows the ident in its entry line ("=" and the value)
     bool existingOnly = false;
     // False when a name cannot occur in the file (its encoding cannot write
     // it): the operation then finds nothing.
