@@ -3,8 +3,10 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "dizevar/ini_editor.h"
+#include "edit_encoding.h"
 
 namespace dizevar::detail {
 
@@ -13,5 +15,10 @@ namespace dizevar::detail {
 // `bytes` holds the new file when the result is Changed, and anything
 // otherwise. Throws EEditError as EditINIBytes does.
 TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits);
+
+// Throws EEditError for a file whose bytes the load cannot read as text
+// although it has some: ill-formed UTF-8 after a UTF-8 mark reads as no
+// line at all, so any edit would lose them. `encoding` is EncodingOf(bytes).
+void CheckReadsAsText(std::string_view bytes, TFileEncoding encoding);
 
 }  // namespace dizevar::detail

@@ -1,6 +1,7 @@
 #include "file_error.h"
 
 #include "dizevar/errors.h"
+#include "dizevar/ini_editor.h"
 
 namespace dizevar::detail {
 
@@ -12,6 +13,7 @@ const char* VerbText(TFileVerb verb) {
     case TFileVerb::Create: return "create";
     case TFileVerb::Write: return "write";
     case TFileVerb::Lock: return "lock";
+    case TFileVerb::Edit: return "edit";
     }
     return "use";
 }
@@ -35,6 +37,7 @@ void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::stri
     case TFileVerb::Create: throw EFCreateError(message);
     case TFileVerb::Write: throw EWriteError(message);
     case TFileVerb::Lock: throw EFLockError(message);
+    case TFileVerb::Edit: throw EEditError(message);
     }
     throw EFileError(message);
 }

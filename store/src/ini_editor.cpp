@@ -157,13 +157,17 @@ TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) {
 
 namespace detail {
 
+void CheckReadsAsText(std::string_view bytes, TFileEncoding encoding) {
+    if (encoding == TFileEncoding::Utf8Marked && !IsUtf8(bytes.substr(3)))
+        throw EEditError("The file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
+                         "so it reads as holding no lines");
+}
+
 // The bytes are edited where they lie: a file of 50 MB is not copied.
 TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits) {
     for (const TIniEdit& edit : edits) CheckKeptByFile(edit);
     const TFileEncoding encoding = EncodingOf(bytes);
-    if (encoding == TFileEncoding::Utf8Marked && !IsUtf8(std::string_view(bytes).substr(3)))
-        throw EEditError("The file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
-                         "so it reads as holding no lines");
+    CheckReadsAsText(bytes, encoding);
     for (const TIniEdit& edit : edits) CheckWritable(edit, encoding);
 
     // Operations that undo each other change nothing; only several can.
