@@ -6,7 +6,7 @@
 // found" must be due; and each operation alone changes only its own lines:
 // a set of an existing entry one line, a set that adds only inserts, a
 // delete only removes. The operations applied one by one must give the same
-// bytes as all of them at once.
+// bytes as all of them at once, and EditINI on a file the same bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -341,6 +341,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string& edited = batch->bytes;
     Trail() += "edited: " + ShowBytes(edited) + "\n";
+    // The same edit of a file on the disk, under its lock.
+    const auto file = ScratchFolder() / "edit.ini";
+    WriteFile(file, original);
+    FUZZ_CHECK(dizevar::EditINI(PathText(file), edits).status == TEditStatus::Changed, "EditINI: not changed");
+    FUZZ_CHECK(ReadFile(file) == edited, "EditINI wrote other bytes than EditINIBytes gave");
     FUZZ_CHECK(edited != original, "changed, but the bytes are the same");
     ExpectLoads(edited, model);
 
