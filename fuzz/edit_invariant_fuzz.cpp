@@ -312,7 +312,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         batch = dizevar::EditINIBytes(original, edits);
     } catch (const dizevar::EEditError& error) {
         const std::string why = error.what();
-        const bool mayFlip = ClassOf(original) == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos;
+        const bool mayFlip =
+            ClassOf(original) == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos;
         FUZZ_CHECK(MustRefuse(original, edits) || mayFlip, "refused: " + why);
         return 0;
     }

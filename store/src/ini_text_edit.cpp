@@ -1,6 +1,5 @@
 #include "ini_text_edit.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "ini_format.h"
@@ -28,7 +27,8 @@ struct TLine {
 // load's own scan.
 template <class Unit, class OnLine>
 void ForEachLine(const Unit* units, size_t begin, size_t end, OnLine&& onLine) {
-    ScanIniLines<Unit, false>(std::basic_string_view<Unit>(units + begin, end - begin), [&](size_t b, size_t e, size_t eq) {
+    const std::basic_string_view<Unit> text(units + begin, end - begin);
+    ScanIniLines<Unit, false>(text, [&](size_t b, size_t e, size_t eq) {
         size_t next = begin + e;
         if (next != end) {
             ++next;
