@@ -84,7 +84,7 @@ BENCH_REPS  ?= 5
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIZEVAR_BUILD_BENCH=ON \
-	  -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_CLI=OFF -DDIZEVAR_BUILD_TESTS=OFF
+	  -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_CLI=ON -DDIZEVAR_BUILD_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target dizevar_bench
 	$(BENCH_BUILD)/bench/dizevar_bench --reps $(BENCH_REPS) --corpus $(BENCH_BUILD)/corpus
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "edit_bench.h"
 #include "peer.h"
 
 using namespace bench;
@@ -35,7 +36,7 @@ struct TOptions {
     std::filesystem::path corpus = "build-bench/corpus";
     int reps = 5;
     bool quick = false;
-    std::string part;  // load, lookup, write or save; empty: all
+    std::string part;  // load, lookup, write, save or edit; empty: all
 };
 
 std::vector<TPeer> Peers() { return {FloorPeer(), StorePeer(), SimpleIniPeer(), InihPeer()}; }
@@ -297,7 +298,7 @@ int main(int argc, char** argv) {
         else if (a == "--quick") opt.quick = true;
         else if (a == "--part" && i + 1 < argc) opt.part = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|lookup|write|save]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|lookup|write|save|edit]\n", argv[0]);
             return 2;
         }
     }
@@ -449,6 +450,39 @@ int main(int argc, char** argv) {
             std::printf("| %s | %.0f |\n| %s | %.0f |\n", store.name.c_str(), saveOurs, simpleIni.name.c_str(), saveTheirs);
             addTarget(saveOurs / saveTheirs >= 5.0,
                       "SaveINI: " + Fmt("%.1f", saveOurs / saveTheirs) + "x SimpleIni's MB/s (at least 5x)");
+        }
+
+        // Edits of a file by the tool.
+        if (wants("edit")) {
+#ifdef DIZEVAR_TOOL
+            TEditOptions eo;
+            eo.folder = opt.corpus;
+            eo.tool = DIZEVAR_TOOL;
+            eo.reps = opt.reps;
+            const std::vector<TEditRow> edits = MeasureEdits(files, eo, Check);
+            std::printf("\n## Set of one value in a file (each run in a fresh copy; the floor in this process, "
+                        "the others as a process of their own)\n\n");
+            std::printf("| file | MB | contender | runs | median ms | x floor |\n|---|---:|---|---:|---:|---:|\n");
+            std::map<std::string, std::map<std::string, double>> byContender;
+            for (const TEditRow& r : edits) byContender[r.file][r.contender] = r.seconds;
+            for (const TEditRow& r : edits)
+                std::printf("| %s | %.1f | %s | %d | %.1f | %.2f |\n", r.file.c_str(), r.mb, r.contender.c_str(), r.runs,
+                            r.seconds * 1e3, r.seconds / byContender[r.file][kEditFloor]);
+            for (const auto& [file, t] : byContender) {
+                if (!t.count(kEditTool)) continue;
+                const double tool = t.at(kEditTool);
+                if (file == "wide.ini")
+                    addTarget(tool / t.at(kEditFloor) <= 3.0, "dizevar set in " + file + ": " +
+                                                                  Fmt("%.2f", tool / t.at(kEditFloor)) +
+                                                                  "x the floor (at most 3x)");
+                if (t.count(kEditCrudini))
+                    addTarget(t.at(kEditCrudini) / tool >= 10.0, "dizevar set in " + file + ": " +
+                                                                     Fmt("%.0f", t.at(kEditCrudini) / tool) +
+                                                                     "x faster than crudini (at least 10x)");
+            }
+#else
+            std::printf("\n(The edit part needs the dizevar tool: configure with -DDIZEVAR_BUILD_CLI=ON.)\n");
+#endif
         }
 
         std::printf("\n## Targets\n\n");

@@ -18,7 +18,7 @@ const char kGeneralHint[] = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]
 struct TGivenOption {
     const TOptionSpec* spec;
     std::string written;  // "-z", "--default" (without "=VALUE")
-    std::string value;
+    std::vector<std::string_view> values;
 };
 
 // "-" alone is an argument: FILE "-" is standard input.
@@ -46,25 +46,35 @@ TOptionWord SplitOptionWord(std::string_view arg) {
     return word;
 }
 
-// Whether the option needs the next argument as its value.
-bool TakesNextArgument(const TOptionWord& word) {
-    return word.spec && !word.spec->valueName.empty() && !word.value;
+// How many of the next arguments the option takes as its values.
+size_t NextArgumentsTaken(const TOptionWord& word) {
+    return word.spec && !word.value ? ValueCount(*word.spec) : 0;
 }
 
-// Reads the option at argv[i] and its value, which is the rest after "=" or
-// else the next argument; leaves `i` on the last argument it used.
+// Reads the option at argv[i] and its values: the rest after "=" for an
+// option of one value, else the next arguments, whatever they begin with;
+// leaves `i` on the last argument it used.
 TGivenOption ReadOption(int argc, const char* const* argv, int& i) {
     TOptionWord word = SplitOptionWord(argv[i]);
     const std::string written(word.written);
     if (!word.spec) throw ECliError("unknown option '" + written + "'", kGeneralHint);
-    if (word.spec->valueName.empty() && word.value)
-        throw ECliError("option '" + written + "' takes no value", kGeneralHint);
-    if (TakesNextArgument(word)) {
-        if (i + 1 >= argc)
-            throw ECliError("option '" + written + "' needs a value (" + OptionName(*word.spec) + ")", kGeneralHint);
-        word.value = argv[++i];
+    const size_t count = ValueCount(*word.spec);
+    if (count == 0 && word.value) throw ECliError("option '" + written + "' takes no value", kGeneralHint);
+    if (count > 1 && word.value)
+        throw ECliError("option '" + written + "' takes its values as separate arguments (" +
+                            OptionName(*word.spec) + ")",
+                        kGeneralHint);
+    TGivenOption given{word.spec, written, {}};
+    if (word.value) {
+        given.values.push_back(*word.value);
+        return given;
     }
-    return {word.spec, written, std::string(word.value.value_or(""))};
+    if (static_cast<size_t>(argc - 1 - i) < count)
+        throw ECliError("option '" + written + "' needs " + (count == 1 ? "a value" : "values") + " (" +
+                            OptionName(*word.spec) + ")",
+                        kGeneralHint);
+    for (size_t k = 0; k < count; ++k) given.values.push_back(argv[++i]);
+    return given;
 }
 
 // --help, -h or --version before "--" and not the value of an option.
@@ -74,7 +84,7 @@ std::optional<TAction> AskedForText(int argc, const char* const* argv) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") return TAction::Help;
         if (arg == "--version") return TAction::Version;
-        if (IsOption(arg) && TakesNextArgument(SplitOptionWord(arg))) ++i;
+        if (IsOption(arg)) i += static_cast<int>(NextArgumentsTaken(SplitOptionWord(arg)));
     }
     return std::nullopt;
 }
@@ -110,7 +120,7 @@ std::string OptionName(const TOptionSpec& option) {
     name += "--";
     name += option.longName;
     if (!option.valueName.empty()) {
-        name += '=';
+        name += ValueCount(option) == 1 ? '=' : ' ';
         name += option.valueName;
     }
     return name;
@@ -142,7 +152,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
         if (!(command->options & given.spec->option))
             throw ECliError("option '" + given.written + "' does not apply to '" + std::string(name) + "'",
                             OptionsHint(*command));
-        given.spec->apply(line.request, given.value);
+        given.spec->apply(line.request, given.values);
     }
 
     const TArgumentForm form = ArgumentForm(*command);

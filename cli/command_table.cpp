@@ -23,9 +23,24 @@ constexpr std::array kCommands = {
                  "when absent",
                  0, kStdin, RunExists},
     TCommandSpec{"set", "FILE SECTION IDENT VALUE",
-                 "sets the value, adding the section and the entry when missing, and saves FILE; a FILE "
-                 "that does not exist is created",
-                 0, !kStdin, RunSet},
+                 "sets the value of the entry that get reads, in FILE's own text: only that line changes, "
+                 "after its first \"=\"; a missing entry is added after the last line of the section, a "
+                 "missing section at the end of the text; a FILE that does not exist is created",
+                 kOptExisting, !kStdin, RunSet},
+    TCommandSpec{"del", "FILE SECTION [IDENT]",
+                 "deletes every line of IDENT in the last section named SECTION, or without IDENT every "
+                 "section of that name with all its lines; exit 1, writing nothing, when there is nothing "
+                 "to delete",
+                 0, !kStdin, RunDel},
+    TCommandSpec{"edit", "FILE",
+                 "applies the --set, --del and --del-section options in the order given, each as its "
+                 "command would, in one write; exit 1, writing nothing, when one of them finds nothing",
+                 kOptExisting | kOptSet | kOptDel | kOptDelSection, !kStdin, RunEdit},
+    TCommandSpec{"rewrite", "FILE",
+                 "rewrites FILE in the store's own layout, as the library's SaveINI writes it; this drops "
+                 "what the store does not hold: lines before the first section, blank lines, the line "
+                 "ends and the encoding",
+                 0, !kStdin, RunRewrite},
 };
 
 }  // namespace

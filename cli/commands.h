@@ -1,12 +1,13 @@
-// The tool's commands. Each loads FILE into a fresh store, does its one
-// thing through the store, appends what it prints to `out` and returns the
-// exit code. Store errors (EFileError) pass through to the caller.
+// The tool's commands. Each loads FILE into a fresh store, or edits it, does
+// its one thing, appends what it prints to `out` and returns the exit code.
+// Store errors (EFileError, EEditError) pass through to the caller.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dizevar/ini_editor.h"
 #include "output.h"
 
 namespace dizevar::cli {
@@ -20,6 +21,8 @@ struct TOptions {
     bool all = false;                         // --all: every value of IDENT
     std::optional<std::u16string> fallback;  // --default: printed when the entry is missing
     TFormat format = TFormat::Lines;          // --format
+    bool existing = false;                    // --existing: a set changes only what exists
+    std::vector<TIniEdit> edits;              // --set, --del, --del-section, in their order
 };
 
 // What the command line gives a command.
@@ -46,7 +49,13 @@ int RunList(const TRequest& request, TOutput& out);
 int RunGet(const TRequest& request, TOutput& out);
 // exists FILE SECTION [IDENT]: the position, -1 and exit 1 when absent.
 int RunExists(const TRequest& request, TOutput& out);
-// set FILE SECTION IDENT VALUE: writes the value and saves FILE.
+// set FILE SECTION IDENT VALUE: sets the value in FILE's own text.
 int RunSet(const TRequest& request, TOutput& out);
+// del FILE SECTION [IDENT]: deletes the entry, or every section of the name.
+int RunDel(const TRequest& request, TOutput& out);
+// edit FILE: the --set, --del and --del-section options in order, in one write.
+int RunEdit(const TRequest& request, TOutput& out);
+// rewrite FILE: FILE in the store's own layout, as SaveINI writes it.
+int RunRewrite(const TRequest& request, TOutput& out);
 
 }  // namespace dizevar::cli

@@ -8,6 +8,7 @@
 #include "cli_error.h"
 #include "diagnostics.h"
 #include "dizevar/errors.h"
+#include "dizevar/ini_editor.h"
 #include "help_text.h"
 #include "output.h"
 #include "platform.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     } catch (const ECliError& e) {
         ShowMessage("dizevar: " + std::string(e.what()) + "\n" + (e.Hint().empty() ? "" : e.Hint() + "\n"));
     } catch (const dizevar::EFileError& e) {
+        ShowMessage(std::string(e.what()) + "\n");
+    } catch (const dizevar::EEditError& e) {
         ShowMessage(std::string(e.what()) + "\n");
     } catch (const std::bad_alloc&) {
         ShowMessage("dizevar: out of memory\n");

@@ -1,5 +1,6 @@
 #include "option_table.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -11,19 +12,42 @@ namespace dizevar::cli {
 
 namespace {
 
-void ApplyNull(TRequest& request, std::string_view) { request.options.null = true; }
+void ApplyNull(TRequest& request, std::span<const std::string_view>) { request.options.null = true; }
 
-void ApplyAll(TRequest& request, std::string_view) { request.options.all = true; }
+void ApplyAll(TRequest& request, std::span<const std::string_view>) { request.options.all = true; }
 
-void ApplyDefault(TRequest& request, std::string_view value) {
+// The UTF-16 text of an option's value; `what` names it in the error.
+std::u16string Text(std::string_view value, const std::string& what) {
     std::optional<std::u16string> text = platform::ArgumentText(value);
-    if (!text) throw ECliError("the VALUE of --default is not valid UTF-8");
-    request.options.fallback = std::move(*text);
+    if (!text) throw ECliError(what + " is not valid UTF-8");
+    return std::move(*text);
 }
 
-void ApplyFormat(TRequest& request, std::string_view value) {
-    if (value != "sh") throw ECliError("unknown format '" + std::string(value) + "' for --format; the one there is: sh");
+void ApplyDefault(TRequest& request, std::span<const std::string_view> values) {
+    request.options.fallback = Text(values[0], "the VALUE of --default");
+}
+
+void ApplyFormat(TRequest& request, std::span<const std::string_view> values) {
+    if (values[0] != "sh")
+        throw ECliError("unknown format '" + std::string(values[0]) + "' for --format; the one there is: sh");
     request.options.format = TFormat::Shell;
+}
+
+void ApplyExisting(TRequest& request, std::span<const std::string_view>) { request.options.existing = true; }
+
+void ApplySet(TRequest& request, std::span<const std::string_view> values) {
+    request.options.edits.push_back(TIniEdit::Set(Text(values[0], "the SECTION of --set"),
+                                                  Text(values[1], "the IDENT of --set"),
+                                                  Text(values[2], "the VALUE of --set")));
+}
+
+void ApplyDel(TRequest& request, std::span<const std::string_view> values) {
+    request.options.edits.push_back(
+        TIniEdit::DeleteEntry(Text(values[0], "the SECTION of --del"), Text(values[1], "the IDENT of --del")));
+}
+
+void ApplyDelSection(TRequest& request, std::span<const std::string_view> values) {
+    request.options.edits.push_back(TIniEdit::DeleteSection(Text(values[0], "the SECTION of --del-section")));
 }
 
 constexpr std::array kOptions = {
@@ -38,11 +62,24 @@ constexpr std::array kOptions = {
                 "one IDENT='VALUE' line per entry of SECTION, for the shell's eval; an IDENT that is not a "
                 "shell variable name is skipped with a warning, and the exit status is 1",
                 ApplyFormat},
+    TOptionSpec{kOptExisting, '\0', "existing", "",
+                "change only an entry that exists: exit 1, and write nothing, when the section or the entry "
+                "is missing",
+                ApplyExisting},
+    TOptionSpec{kOptSet, '\0', "set", "SECTION IDENT VALUE", "set a value, as the set command does", ApplySet},
+    TOptionSpec{kOptDel, '\0', "del", "SECTION IDENT", "delete an entry, as the del command does", ApplyDel},
+    TOptionSpec{kOptDelSection, '\0', "del-section", "SECTION", "delete a section, as the del command does",
+                ApplyDelSection},
 };
 
 }  // namespace
 
 std::span<const TOptionSpec> OptionTable() { return kOptions; }
+
+size_t ValueCount(const TOptionSpec& option) {
+    if (option.valueName.empty()) return 0;
+    return 1 + static_cast<size_t>(std::count(option.valueName.begin(), option.valueName.end(), ' '));
+}
 
 const TOptionSpec* FindLongOption(std::string_view name) {
     for (const TOptionSpec& spec : kOptions)

@@ -18,18 +18,27 @@ enum TOption : uint32_t {
     kOptAll = 1u << 1,
     kOptDefault = 1u << 2,
     kOptFormat = 1u << 3,
+    kOptExisting = 1u << 4,
+    kOptSet = 1u << 5,
+    kOptDel = 1u << 6,
+    kOptDelSection = 1u << 7,
 };
 
 struct TOptionSpec {
     TOption option;
     char shortName;              // '\0' when there is none
     std::string_view longName;   // without the leading "--"
-    std::string_view valueName;  // empty when the option takes no value
-    std::string_view help;       // one sentence; the help wraps it
-    // Puts the option into `request`; `value` is its UTF-8 value, if any.
-    // Throws ECliError for a value it cannot take.
-    void (*apply)(TRequest& request, std::string_view value);
+    // The names of its values, one word each ("VALUE", "SECTION IDENT
+    // VALUE"); empty when it takes none.
+    std::string_view valueName;
+    std::string_view help;  // one sentence; the help wraps it
+    // Puts the option into `request`; `values` are its UTF-8 values, as many
+    // as valueName names. Throws ECliError for a value it cannot take.
+    void (*apply)(TRequest& request, std::span<const std::string_view> values);
 };
+
+// How many values the option takes: the words of its valueName.
+size_t ValueCount(const TOptionSpec& option);
 
 // Every option, in the order the help lists them.
 std::span<const TOptionSpec> OptionTable();

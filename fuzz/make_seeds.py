@@ -50,7 +50,7 @@ files = {
     "header_only.ini": b"[only]",
 }
 
-for target in ("load_queries", "save_round_trip", "operations"):
+for target in ("load_queries", "save_round_trip", "operations", "edit_invariant"):
     folder = os.path.join(here, "corpus", target)
     os.makedirs(folder, exist_ok=True)
     for name, data in files.items():

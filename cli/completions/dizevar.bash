@@ -8,10 +8,22 @@ _dizevar_options() {
         sections | idents) REPLY="-z --null" ;;
         list) REPLY="-z --null --format=sh" ;;
         get) REPLY="-z --null --all --default=" ;;
-        dump | exists | set) REPLY="" ;;
-        *) REPLY="-z --null --all --default= --format=sh --version" ;;
+        set) REPLY="--existing" ;;
+        edit) REPLY="--existing --set --del --del-section" ;;
+        dump | exists | del | rewrite) REPLY="" ;;
+        *) REPLY="-z --null --all --default= --format=sh --existing --set --del --del-section --version" ;;
     esac
     REPLY+=" -h --help"
+}
+
+# How many values the option takes.
+_dizevar_value_count() {
+    case $1 in
+        --default | --format | --del-section) REPLY=1 ;;
+        --del) REPLY=2 ;;
+        --set) REPLY=3 ;;
+        *) REPLY=0 ;;
+    esac
 }
 
 # The text of a word as typed on the line: quotes and backslashes taken
@@ -56,33 +68,34 @@ _dizevar_add_names() {
 _dizevar() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local -a args=()
-    local i word ended= value_next=
+    local i word ended= values_left=0 option=
     COMPREPLY=()
 
-    # The arguments before the current word, without the options. bash
-    # splits "--default=x" at the "=" into three words.
+    # The arguments before the current word, without the options and their
+    # values. bash splits "--default=x" at the "=" into three words.
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
-        if [[ -n $value_next ]]; then
-            value_next=
-            [[ $word == = ]] && value_next=1
+        if ((values_left > 0)); then
+            [[ $word == = && ${COMP_WORDS[i - 1]} == "$option" ]] && continue
+            ((values_left--))
             continue
         fi
         if [[ -z $ended && $word == -?* ]]; then
-            case $word in
-                --) ended=1 ;;
-                --default | --format) value_next=1 ;;
-            esac
+            if [[ $word == -- ]]; then
+                ended=1
+            else
+                option=$word
+                _dizevar_value_count "$word"
+                values_left=$REPLY
+            fi
             continue
         fi
         args+=("$word")
     done
 
     # The value of an option.
-    if [[ -n $value_next ]]; then
+    if ((values_left > 0)); then
         [[ $cur == = ]] && cur=
-        local option=$prev
-        [[ $prev == = ]] && option=${COMP_WORDS[COMP_CWORD - 2]}
         [[ $option == --format ]] && COMPREPLY=($(compgen -W "sh" -- "$cur"))
         return 0
     fi
@@ -97,16 +110,16 @@ _dizevar() {
     local command=${args[0]}
     case ${#args[@]} in
         0)
-            COMPREPLY=($(compgen -W "dump sections idents list get exists set" -- "$cur"))
+            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit rewrite" -- "$cur"))
             ;;
         1)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
         2 | 3)
-            # SECTION for these, IDENT too for the last three.
+            # SECTION for these, IDENT too for the last four.
             case ${#args[@]}:$command in
-                2:idents | 2:list | [23]:get | [23]:exists | [23]:set) ;;
+                2:idents | 2:list | [23]:get | [23]:exists | [23]:set | [23]:del) ;;
                 *) return 0 ;;
             esac
             local tool=dizevar file section

@@ -2,6 +2,7 @@
 
 #include "dizevar/errors.h"
 #include "platform/platform.h"
+#include "dizevar/ini_editor.h"
 
 namespace dizevar::detail {
 
@@ -13,6 +14,7 @@ const char* VerbText(TFileVerb verb) {
     case TFileVerb::Create: return "create";
     case TFileVerb::Write: return "write";
     case TFileVerb::Lock: return "lock";
+    case TFileVerb::Edit: return "edit";
     }
     return "use";
 }
@@ -37,6 +39,7 @@ void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::stri
     case TFileVerb::Create: throw EFCreateError(message);
     case TFileVerb::Write: throw EWriteError(message);
     case TFileVerb::Lock: throw EFLockError(message);
+    case TFileVerb::Edit: throw EEditError(message);
     }
     throw EFileError(message);
 }

@@ -1,8 +1,10 @@
-// LoadINI and SaveINI. The rules of the format are in ini_format.h.
+// LoadINI and SaveINI, and the same for bytes in memory. The rules of the
+// format are in ini_format.h.
 #include <string>
 
 #include "dizevar/text_reader.h"
 #include "dizevar/zem_dizevar.h"
+#include "ini_file.h"
 #include "ini_format.h"
 #include "ini_line_scan.h"
 #include "ini_text_bytes.h"
@@ -44,16 +46,8 @@ detail::TScan AddLines(std::basic_string_view<Unit> text, size_t base, detail::T
     });
 }
 
-}  // namespace
-
-// The sections refer to the decoded text where it lies; nothing is copied
-// line by line. An unmarked file whose lines are ASCII is split before it is
-// decoded, over its bytes. The store changes only once the whole file has
-// been read.
-void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) {
-    if (DIZEvarPath.empty()) return;
-    detail::TRawText raw = detail::ReadRawFile(PathFromText(DIZEvarPath));
-    detail::TSectionTable sections;
+// Fills `sections` from a file's bytes; false when they hold no line.
+bool LoadSections(detail::TRawText raw, detail::TSectionTable& sections) {
     detail::TScan scan = detail::TScan::NotAscii;
     if (!raw.UnmarkedBytes().empty()) scan = AddLines(raw.UnmarkedBytes(), 0, sections);
     detail::TDecodedText text = detail::Decode(std::move(raw));
@@ -62,8 +56,21 @@ void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) {
         // Positions count from the buffer's start, where the text may not begin.
         scan = AddLines(text.View(), text.begin, sections);
     }
-    if (scan == detail::TScan::NoLines) return;  // no lines: the store stays as it was
+    if (scan == detail::TScan::NoLines) return false;
     sections.FinishLoad(std::move(text));
+    return true;
+}
+
+}  // namespace
+
+// The sections refer to the decoded text where it lies; nothing is copied
+// line by line. An unmarked file whose lines are ASCII is split before it is
+// decoded, over its bytes. The store changes only once the whole file has
+// been read.
+void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) {
+    if (DIZEvarPath.empty()) return;
+    detail::TSectionTable sections;
+    if (!LoadSections(detail::ReadRawFile(PathFromText(DIZEvarPath)), sections)) return;  // the store stays as it was
     *fSections = std::move(sections);
     fFilePath.assign(DIZEvarPath);
 }
@@ -72,6 +79,12 @@ void TZemDIZEvar::SaveINI(std::u16string_view DIZEvarPath) {
     const std::u16string& target = DIZEvarPath.empty() ? fFilePath : std::u16string(DIZEvarPath);
     const detail::TSavedBytes bytes = detail::IniTextBytes(*fSections);
     platform::ReplaceFile(PathFromText(target), bytes.View());
+}
+
+std::optional<detail::TSavedBytes> detail::SavedLayoutOf(std::string_view bytes) {
+    TSectionTable sections;
+    if (!LoadSections(RawBytes(bytes), sections)) return std::nullopt;
+    return IniTextBytes(sections);
 }
 
 }  // namespace dizevar

@@ -21,14 +21,17 @@ namespace dizevar::detail {
 enum class TScan {
     NoLines,   // the text is empty or begins with NUL
     Lines,     // onLine saw every line
-    NotAscii,  // (bytes only) a byte of 0x80 or more: the scan stopped there
+    NotAscii,  // (bytes, kStopAtNonAscii) a byte of 0x80 or more: the scan stopped there
 };
 
 // Calls onLine(begin, end, eq) for each line of text, where eq is the index
 // of the line's first "=" or npos; positions count from text.data(). A line
 // ends at CR LF, CR or LF; a break at the very end opens no further line;
-// the first NUL ends the text.
-template <class Unit, class OnLine>
+// the first NUL ends the text. Over bytes, the scan stops at the first byte
+// of 0x80 or more unless kStopAtNonAscii is false: in UTF-8 and in an 8-bit
+// code page such a byte is never a line break nor "=", so the lines of a
+// file can be found over its bytes whatever it holds.
+template <class Unit, bool kStopAtNonAscii = sizeof(Unit) == 1, class OnLine>
 TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
     constexpr bool kBytes = sizeof(Unit) == 1;
     constexpr size_t npos = std::basic_string_view<Unit>::npos;
@@ -53,7 +56,7 @@ TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
         // A block at a time: a mask of breaks, and of "=" until one is found.
         while (end - q >= kStep) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            if constexpr (kBytes)
+            if constexpr (kStopAtNonAscii)
                 if (_mm_movemask_epi8(v) != 0) return TScan::NotAscii;
             const __m128i brk = _mm_or_si128(_mm_or_si128(eq(v, Unit('\r')), eq(v, Unit('\n'))), eq(v, Unit(0)));
             const unsigned brkMask = static_cast<unsigned>(_mm_movemask_epi8(brk));
@@ -70,7 +73,7 @@ TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
         }
 #endif
         while (q != end && !IsLineBreak(*q) && *q != Unit(0)) {
-            if constexpr (kBytes)
+            if constexpr (kStopAtNonAscii)
                 if (static_cast<unsigned char>(*q) >= 0x80) return TScan::NotAscii;
             if (!eqAt && *q == Unit('=')) eqAt = q;
             ++q;

@@ -52,7 +52,8 @@ struct CompletionCase {
     std::vector<std::string> candidates;
 };
 
-const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list", "get", "exists", "set"};
+const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list", "get",
+                                            "exists", "set", "del", "edit", "rewrite"};
 
 #ifdef DIZEVAR_BASH
 
@@ -81,6 +82,13 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "exists", "f\\ 1.ini", "my\\ sec", ""}, {"k"}},
         {{"dizevar", "set", "f\\ 1.ini", "a", "c"}, {"c", "c2"}},
+        {{"dizevar", "del", "f\\ 1.ini", "m"}, {"my\\ sec"}},
+        {{"dizevar", "del", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
+        {{"dizevar", "edit", "--set", "a", "-x", "1", "f\\ 1.ini", "--del", "s", ""}, {}},
+        {{"dizevar", "edit", "--set", "a", "k", "v", "-"}, {"--existing", "--set", "--del", "--del-section", "-h",
+                                                         "--help"}},
+        {{"dizevar", "edit", "--del-section", "=", "a", "f\\ 1.ini", ""}, {}},
+        {{"dizevar", "rewrite", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "idents", "f\\ 1.ini", "m"}, {"my\\ sec"}},
         {{"dizevar", "list", "f\\ 1.ini", "a"}, {"a"}},
         {{"dizevar", "-z", "list", "f\\ 1.ini", "a"}, {"a"}},
@@ -99,7 +107,10 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default=", "-h", "--help"}},
         {{"dizevar", "list", "--"}, {"--null", "--format=sh", "--help"}},
         {{"dizevar", "dump", "f.ini", "-"}, {"-h", "--help"}},
-        {{"dizevar", "--"}, {"--null", "--all", "--default=", "--format=sh", "--version", "--help"}},
+        {{"dizevar", "set", "--"}, {"--existing", "--help"}},
+        {{"dizevar", "--"},
+         {"--null", "--all", "--default=", "--format=sh", "--existing", "--set", "--del", "--del-section", "--version",
+          "--help"}},
         {{"dizevar", "list", "--format", "=", ""}, {"sh"}},
         {{"dizevar", "list", "--format", ""}, {"sh"}},
         {{"dizevar", "get", "--default", "=", ""}, {}},
@@ -155,6 +166,10 @@ TEST_F(Completion, ZshOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
         {{"dizevar", "get", "'f 1.ini'", "a", ""}, {"c", "c2"}},
         {{"dizevar", "set", "f\\ 1.ini", "my\\ sec", ""}, {"k"}},
+        {{"dizevar", "del", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
+        {{"dizevar", "edit", "--set", "a", "-x", "1", "f\\ 1.ini", ""}, {}},
+        {{"dizevar", "edit", "f\\ 1.ini", "-"},
+         {"--existing", "--set", "--del", "--del-section", "-h", "--help"}},
         {{"dizevar", "-z", "--", "list", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
         {{"dizevar", "get", "--default", "x", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "get", "f\\ 1.ini", "a", "c", ""}, {}},

@@ -98,7 +98,7 @@ TEST_F(QueryCommands, ReadingLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadBytes(dir_ / "f.ini"), kIni);
 }
 
-TEST(HelpText, ListsEveryCommandAndWarnsAboutSet) {
+TEST(HelpText, ListsEveryCommandAndSaysWhatAnEditKeeps) {
     ScratchDir dir;
     for (const char* option : {"--help", "-h"}) {
         ToolRun run = RunTool({option}, dir.path());
@@ -106,7 +106,8 @@ TEST(HelpText, ListsEveryCommandAndWarnsAboutSet) {
         EXPECT_EQ(run.err, "");
         for (const char* line : {"  dump FILE ", "  sections FILE ", "  idents FILE SECTION ",
                                  "  get FILE SECTION IDENT ", "  exists FILE SECTION [IDENT] ",
-                                 "  set FILE SECTION IDENT VALUE ", "WARNING: set rewrites the whole FILE"})
+                                 "  set FILE SECTION IDENT VALUE ", "  del FILE SECTION [IDENT] ", "  edit FILE ",
+                                 "  rewrite FILE ", "set, del and edit change FILE in its own text: every line"})
             EXPECT_NE(run.out.find(line), std::string::npos) << line;
     }
 }

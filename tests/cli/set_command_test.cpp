@@ -1,15 +1,41 @@
-// set: the value lands in the file, which is rewritten whole in the store's
-// layout; a missing file is created, and what cannot be done leaves every
+// set: the value lands in the file's own text, which keeps every other
+// byte; a missing file is created, and what cannot be done leaves every
 // file as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "dizevar/zem_dizevar.h"
 #include "run_tool.h"
 #include "system_reasons.h"
 #include "test_support.h"
 
+extern char** environ;
+
 using namespace dizevar::testing;
 
 namespace {
+
+// The file's inode and modification time: a write of any kind changes one.
+std::pair<ino_t, timespec> Identity(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return {st.st_ino, st.st_mtim};
+}
+
+bool Same(const std::pair<ino_t, timespec>& a, const std::pair<ino_t, timespec>& b) {
+    return a.first == b.first && a.second.tv_sec == b.second.tv_sec && a.second.tv_nsec == b.second.tv_nsec;
+}
+
+// A file last changed long ago, so that any write shows in its time.
+void WriteOld(const std::filesystem::path& p, const std::string& bytes) {
+    WriteBytes(p, bytes);
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+}
 
 class SetCommand : public ::testing::Test {
 protected:
@@ -20,36 +46,37 @@ protected:
     ScratchDir dir_;
 };
 
-// Each step runs one set on the same file and shows the whole file after it.
-TEST_F(SetCommand, RewritesAnExistingFileInTheStoreLayout) {
-    WriteBytes(dir_ / "f.ini",
-               "; written by hand\n"
-               "[a]\n"
-               "k=old\n"
-               "\n"
-               "# a note\n"
-               "[b]\n"
-               "x = 1\n");
+// set changes the value of one line, or adds a line or a section, and
+// leaves every other byte as it was.
+TEST_F(SetCommand, KeepsEveryByteItDoesNotChange) {
     const struct {
-        std::vector<std::string> set;
+        const char* what;
         std::string file;
-    } steps[] = {
-        {{"a", "k", "new"}, "[a]\r\nk=new\r\n=# a note\r\n\r\n[b]\r\nx = 1\r\n\r\n"},
-        {{"a", "k2", " spaced "}, "[a]\r\nk=new\r\n=# a note\r\nk2= spaced \r\n\r\n[b]\r\nx = 1\r\n\r\n"},
-        {{"c", "", ""}, "[a]\r\nk=new\r\n=# a note\r\nk2= spaced \r\n\r\n[b]\r\nx = 1\r\n\r\n[c]\r\n=\r\n\r\n"},
-        {{"B", "x ", "caf\xC3\xA9"},
-         "\xEF\xBB\xBF[a]\r\nk=new\r\n=# a note\r\nk2= spaced \r\n\r\n[b]\r\nx = 1\r\n\r\n[c]\r\n=\r\n\r\n"
-         "[B]\r\nx =caf\xC3\xA9\r\n\r\n"},
+        std::vector<std::string> set;
+        std::string after;
+    } cases[] = {
+        {"a hand-written file", "; written by hand\n[a]\nk=old\n\n# a note\n[b]\nx = 1\n", {"a", "k", "new"},
+         "; written by hand\n[a]\nk=new\n\n# a note\n[b]\nx = 1\n"},
+        {"an entry added after the section's last line", "; c\r\n[a]\r\nk=1\r\n\r\n[b]\r\n", {"a", "k2", " spaced "},
+         "; c\r\n[a]\r\nk=1\r\nk2= spaced \r\n\r\n[b]\r\n"},
+        {"a section added at the end", "[a]\nk=1\n\n[b]\nx=1", {"c", "", ""}, "[a]\nk=1\n\n[b]\nx=1\n\n[c]\n=\n"},
+        {"UTF-8 without a mark stays so", "[caf\xC3\xA9]\nk=1\n", {"caf\xC3\xA9", "k", "\xE2\x82\xAC"},
+         "[caf\xC3\xA9]\nk=\xE2\x82\xAC\n"},
+        {"Windows-1252 stays so", "[caf\xE9]\r\nk=1\r\n", {"caf\xC3\xA9", "k", "\xE2\x82\xAC"},
+         "[caf\xE9]\r\nk=\x80\r\n"},
+        {"UTF-16LE with its mark", std::string("\xFF\xFE[\0a\0]\0\n\0", 10), {"a", "k", "v"},
+         std::string("\xFF\xFE[\0a\0]\0\n\0k\0=\0v\0\n\0", 18)},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.set[0] + "/" + step.set[1]);
-        ToolRun run = Set("f.ini", step.set[0], step.set[1], step.set[2]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(dir_ / "f.ini", c.file);
+        ToolRun run = Set("f.ini", c.set[0], c.set[1], c.set[2]);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(ReadBytes(dir_ / "f.ini"), step.file);
-        ToolRun get = RunTool({"get", "f.ini", step.set[0], step.set[1]}, dir_.path());
-        EXPECT_EQ(get.out, step.set[2] + "\n");
+        EXPECT_EQ(ReadBytes(dir_ / "f.ini"), c.after);
+        ToolRun get = RunTool({"get", "f.ini", c.set[0], c.set[1]}, dir_.path());
+        EXPECT_EQ(get.out, c.set[2] + "\n");
         EXPECT_EQ(get.exitCode, 0);
     }
 }
@@ -58,14 +85,14 @@ TEST_F(SetCommand, CreatesAMissingFile) {
     ToolRun run = Set("new.ini", "s", "k", "v");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(ReadBytes(dir_ / "new.ini"), "[s]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir_ / "new.ini"), "[s]\r\nk=v\r\n");
 }
 
-// A file with no lines loads nothing, so the store starts empty.
+// A file with no lines gets the section and the entry.
 TEST_F(SetCommand, FillsAZeroByteFile) {
     WriteBytes(dir_ / "empty.ini", "");
     EXPECT_EQ(Set("empty.ini", "", "", "").exitCode, 0);
-    EXPECT_EQ(ReadBytes(dir_ / "empty.ini"), "[]\r\n=\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir_ / "empty.ini"), "[]\r\n=\r\n");
 }
 
 // Only a file that is not there starts an empty store; a folder, or a path
@@ -126,6 +153,94 @@ TEST_F(SetCommand, RefusesTextsTheFileCannotKeep) {
     // Brackets alone are kept: "[x" with a value that does not end in "]", and "]" in names.
     EXPECT_EQ(Set("f.ini", "a]b", "[x", "y] ").exitCode, 0);
     EXPECT_EQ(RunTool({"get", "f.ini", "a]b", "[x"}, dir_.path()).out, "y] \n");
+}
+
+// --existing changes only what is there; a set that changes nothing, or
+// finds nothing with --existing, does not write the file.
+TEST_F(SetCommand, WritesNothingWhenNothingChanges) {
+    const std::string original = "[s]\nk=v\n";
+    WriteOld(dir_ / "f.ini", original);
+    const auto before = Identity(dir_ / "f.ini");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {{"set", "f.ini", "s", "k", "v"}, 0},
+        {{"set", "--existing", "f.ini", "s", "j", "v"}, 1},
+        {{"set", "f.ini", "t", "k", "v", "--existing"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        ToolRun run = RunTool(c.args, dir_.path());
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(Same(Identity(dir_ / "f.ini"), before));
+    }
+    EXPECT_EQ(RunTool({"set", "--existing", "f.ini", "s", "k", "w"}, dir_.path()).exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir_ / "f.ini"), "[s]\nk=w\n");
+    EXPECT_EQ(RunTool({"set", "--existing", "missing.ini", "s", "k", "w"}, dir_.path()).exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.ini"));
+}
+
+// A text the file's encoding cannot write, or a file that reads as no line:
+// the message says why, and the file stays as it was.
+TEST_F(SetCommand, RefusesWhatWouldChangeTheFilesOtherBytes) {
+    const std::string abs = std::filesystem::canonical(dir_.path()).string();
+    const struct {
+        std::string file;
+        std::string err;
+    } cases[] = {
+        {"[caf\xE9]\r\nk=1\r\n",
+         "Cannot edit file \"" + abs + "/f.ini\". The value holds U+4E2D, which the file's encoding "
+         "(Windows-1252) cannot write\n"},
+        {"\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n",
+         "Cannot edit file \"" + abs + "/f.ini\". The file begins with a UTF-8 byte-order mark but holds bytes "
+         "that are not UTF-8, so it reads as holding no lines\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        WriteOld(dir_ / "f.ini", c.file);
+        const auto before = Identity(dir_ / "f.ini");
+        ToolRun run = Set("f.ini", "s", "k", "\xE4\xB8\xAD");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(ReadBytes(dir_ / "f.ini"), c.file);
+        EXPECT_TRUE(Same(Identity(dir_ / "f.ini"), before));
+    }
+}
+
+// Twenty sets of twenty keys started at once on one file: each waits for
+// the one before, and none is lost.
+TEST_F(SetCommand, ConcurrentSetsLoseNoUpdate) {
+    WriteBytes(dir_ / "f.ini", "; shared\n[s]\n");
+    const std::string file = (dir_ / "f.ini").string();
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 20; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        const std::vector<std::string> args = {DIZEVAR_TOOL, "set", file, "s", key, std::to_string(i)};
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, DIZEVAR_TOOL, nullptr, nullptr, argv.data(), environ), 0);
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    dizevar::TZemDIZEvar store(nullptr);
+    store.LoadINI(U16(dir_ / "f.ini"));
+    EXPECT_EQ(store.IdentCount(u"s"), 20);
+    for (int i = 0; i < 20; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        const std::string value = std::to_string(i);
+        EXPECT_EQ(store.ReadString(u"s", std::u16string(key.begin(), key.end())),
+                  std::u16string(value.begin(), value.end()));
+    }
+    EXPECT_TRUE(ReadBytes(dir_ / "f.ini").starts_with("; shared\n[s]\n"));
 }
 
 }  // namespace

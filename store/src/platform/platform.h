@@ -68,6 +68,20 @@ private:
 // is written) and EWriteError when writing, flushing or replacing fails.
 void ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether nothing is at `path`: no file, no folder, or a symbolic link that
+// leads nowhere. False as well when the path cannot be looked at (a folder
+// that may not be read, a file where a folder is expected): opening it then
+// tells why.
+bool NothingAt(const std::filesystem::path& path);
+
+// Puts a new file holding `bytes` at `path` as ReplaceFile does (written
+// beside it, flushed, put in place in one step; through a symbolic link that
+// leads nowhere, the file it names), but only where there is no file:
+// returns false, having left nothing behind, when a file appeared at the
+// path meanwhile. A new file gets the usual permissions of a new file.
+// Throws as ReplaceFile does.
+bool CreateFileIfMissing(const std::filesystem::path& path, std::string_view bytes);
+
 // ---- Locking --------------------------------------------------------------
 
 // An exclusive advisory lock on one file, held until it is destroyed. Only

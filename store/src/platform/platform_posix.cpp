@@ -146,6 +146,64 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
+namespace {
+
+// Writes `bytes` to a new file in the folder of `target`, flushed to the
+// disk, with the permissions (and owner, where allowed) of `old`, or those
+// of a new file; returns its path. Throws EFCreateError or EWriteError,
+// leaving nothing behind.
+std::string WriteBeside(const fs::path& path, const fs::path& target, const struct stat* old,
+                        std::string_view bytes) {
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) Fail(detail::TFileVerb::Create, path, errno);
+
+    int err = 0;
+    if (old) {
+        ::fchmod(fd, old->st_mode & 07777);
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) { /* not ours to give away */ }
+    } else {
+        ::fchmod(fd, 0666 & ~CurrentUmask());
+    }
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        Fail(detail::TFileVerb::Write, path, err);
+    }
+    return temp;
+}
+
+fs::path FolderOf(const fs::path& target) {
+    return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+// Moves `temp` to `target` unless something is there; 0, EEXIST or the
+// errno of the failure. link() does it in one step; on a file system
+// without hard links, rename() with the same condition where the system
+// has it.
+int MoveIfMissing(const std::string& temp, const fs::path& target) {
+    if (::link(temp.c_str(), target.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return 0;
+    }
+    const int err = errno;
+    if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS) return err;
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // Last resort: a look, then the move; a creator in between would lose
+    // its file.
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) return EEXIST;
+    return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 void ReplaceFile(const fs::path& path, std::string_view bytes) {
     if (path.empty()) Fail(detail::TFileVerb::Create, path, ENOENT);
 
@@ -158,27 +216,34 @@ void ReplaceFile(const fs::path& path, std::string_view bytes) {
     if (exists && ::access(target.c_str(), W_OK) != 0) Fail(detail::TFileVerb::Create, path, errno);
     if (!exists && errno != ENOENT) Fail(detail::TFileVerb::Create, path, errno);
 
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) Fail(detail::TFileVerb::Create, path, errno);
-
-    int err = 0;
-    if (exists) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give away */ }
-    } else {
-        ::fchmod(fd, 0666 & ~CurrentUmask());
-    }
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) {
+    const std::string temp = WriteBeside(path, target, exists ? &old : nullptr, bytes);
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
         ::unlink(temp.c_str());
         Fail(detail::TFileVerb::Write, path, err);
     }
-    SyncFolder(folder);
+    SyncFolder(FolderOf(target));
+}
+
+bool NothingAt(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool CreateFileIfMissing(const fs::path& path, std::string_view bytes) {
+    if (path.empty()) Fail(detail::TFileVerb::Create, path, ENOENT);
+    fs::path target = path;
+    if (!ResolveLinks(target)) Fail(detail::TFileVerb::Create, path, errno);
+
+    const std::string temp = WriteBeside(path, target, nullptr, bytes);
+    const int err = MoveIfMissing(temp, target);
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        if (err == EEXIST) return false;
+        Fail(detail::TFileVerb::Write, path, err);
+    }
+    SyncFolder(FolderOf(target));
+    return true;
 }
 
 // ---- Locking ----------------------------------------------------------------

@@ -291,6 +291,40 @@ void ReplaceFile(const fs::path& path, std::string_view bytes) {
     ::CloseHandle(h);
 }
 
+bool NothingAt(const fs::path& path) {
+    return ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && ::GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+// The rename without FILE_RENAME_FLAG_REPLACE_IF_EXISTS refuses a target
+// that exists, in the same step that would put the new file there.
+bool CreateFileIfMissing(const fs::path& path, std::string_view bytes) {
+    if (path.empty()) Fail(detail::TFileVerb::Create, path, ERROR_PATH_NOT_FOUND);
+    fs::path temp;
+    const HANDLE h = CreateTemp(path, FILE_ATTRIBUTE_NORMAL, temp);
+    if (h == INVALID_HANDLE_VALUE) Fail(detail::TFileVerb::Create, path, ::GetLastError());
+
+    DWORD error = 0;
+    if (!WriteAll(h, bytes) || !::FlushFileBuffers(h)) error = ::GetLastError();
+    if (error == 0) {
+        const std::wstring& name = path.native();
+        std::string buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t), '\0');
+        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        info->ReplaceIfExists = FALSE;
+        info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+        std::copy(name.begin(), name.end(), info->FileName);
+        if (!::SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size())))
+            error = ::GetLastError();
+    }
+    if (error != 0) {
+        DeleteOnClose(h);
+        ::CloseHandle(h);
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+        Fail(detail::TFileVerb::Write, path, error);
+    }
+    ::CloseHandle(h);
+    return true;
+}
+
 // ---- Locking ----------------------------------------------------------------
 //
 // LockFileEx on one byte far beyond the end of any file, so that the lock

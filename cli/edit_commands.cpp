@@ -1,0 +1,85 @@
+// The commands that change a file. set, del and edit work on the file's own
+// text under its lock: the lines they change, add or delete are all that
+// changes. rewrite puts the whole file in the store's own layout.
+#include <string>
+
+#include "cli_error.h"
+#include "commands.h"
+#include "dizevar/ini_editor.h"
+#include "dizevar/ini_rules.h"
+
+namespace dizevar::cli {
+
+namespace {
+
+const char* ArgumentName(TEntryText text) {
+    switch (text) {
+    case TEntryText::Section: return "SECTION";
+    case TEntryText::Ident: return "IDENT";
+    case TEntryText::Value: return "VALUE";
+    }
+    return "";
+}
+
+// Refuses texts that the file would give back as something else (the
+// store's FindUnkeptText), so that a set which succeeds is always read back
+// by get. `where` names the option the texts came with, if any.
+void CheckKeptByFile(std::u16string_view section, std::u16string_view ident, std::u16string_view value,
+                     const std::string& where = {}) {
+    const std::optional<TUnkeptText> unkept = FindUnkeptText(section, ident, value);
+    if (!unkept) return;
+    const std::string name = where + ArgumentName(unkept->text);
+    switch (unkept->reason) {
+    case TUnkeptReason::LineBreak:
+        throw ECliError(name + " holds a line break, which an INI file cannot keep");
+    case TUnkeptReason::Nul:
+        throw ECliError(name + " holds a NUL character, which an INI file cannot keep");
+    case TUnkeptReason::EqualsInIdent:
+        throw ECliError(where + "IDENT holds \"=\", which would end the ident when the file is read");
+    case TUnkeptReason::ReadsAsHeader:
+        throw ECliError(where + "an IDENT that begins with \"[\" and a VALUE that ends with \"]\" would be read as "
+                                "a section header");
+    }
+}
+
+// Nothing found: exit 1, and nothing was written.
+int ExitCode(const TEditResult& result) {
+    return result.status == TEditStatus::NotFound ? kExitNotFound : kExitOk;
+}
+
+}  // namespace
+
+int RunSet(const TRequest& request, TOutput& /*out*/) {
+    const std::vector<std::u16string>& args = request.args;
+    CheckKeptByFile(args[1], args[2], args[3]);
+    const TIniEdit edit = request.options.existing ? TIniEdit::SetExisting(args[1], args[2], args[3])
+                                                   : TIniEdit::Set(args[1], args[2], args[3]);
+    return ExitCode(EditINI(args[0], {&edit, 1}));
+}
+
+int RunDel(const TRequest& request, TOutput& /*out*/) {
+    const std::vector<std::u16string>& args = request.args;
+    const TIniEdit edit = args.size() > 2 ? TIniEdit::DeleteEntry(args[1], args[2]) : TIniEdit::DeleteSection(args[1]);
+    return ExitCode(EditINI(args[0], {&edit, 1}));
+}
+
+int RunEdit(const TRequest& request, TOutput& /*out*/) {
+    std::vector<TIniEdit> edits = request.options.edits;
+    if (edits.empty())
+        throw ECliError("edit needs at least one --set, --del or --del-section",
+                        "usage: dizevar edit FILE [--existing] [--set SECTION IDENT VALUE | --del SECTION IDENT | "
+                        "--del-section SECTION]...");
+    for (TIniEdit& edit : edits) {
+        if (edit.kind != TIniEdit::TKind::Set) continue;
+        CheckKeptByFile(edit.section, edit.ident, edit.value, "--set: ");
+        edit.existingOnly = request.options.existing;
+    }
+    return ExitCode(EditINI(request.args[0], edits));
+}
+
+int RunRewrite(const TRequest& request, TOutput& /*out*/) {
+    RewriteINI(request.args[0]);
+    return kExitOk;
+}
+
+}  // namespace dizevar::cli

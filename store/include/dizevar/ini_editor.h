@@ -1,0 +1,95 @@
+// Lossless edits of INI files: values set, entries and sections deleted in
+// the file's own text, under a lock, with every other byte kept as it was.
+//
+// An edit changes only what it must: the value after the first "=" of the
+// entry it sets, the lines it adds or the lines it deletes. Lines before the
+// first header, blank lines, lines that look like comments, spacing, each
+// line's own line end, the byte-order mark (or its absence), the encoding
+// and whatever follows a NUL stay. Loading the edited file gives exactly the
+// store that the same operations give on the store loaded from the original
+// (WriteString for a set).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dizevar {
+
+// One operation of an edit.
+struct TIniEdit {
+    enum class TKind { Set, DeleteEntry, DeleteSection };
+
+    TKind kind = TKind::Set;
+    std::u16string section;
+    std::u16string ident;       // Set and DeleteEntry
+    std::u16string value;       // Set
+    bool existingOnly = false;  // Set: change an entry that exists, never add one
+
+    // Sets the value that ReadString(Section, Ident) reads, adding the entry
+    // (after the last non-blank line of the last section of that name) or the
+    // section (at the end of the text) when missing, as WriteString does.
+    static TIniEdit Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value);
+    // The same, but a missing section or entry makes the edit fail as not found.
+    static TIniEdit SetExisting(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value);
+    // Removes every line of the ident in the last section of that name.
+    static TIniEdit DeleteEntry(std::u16string_view Section, std::u16string_view Ident);
+    // Removes every section of that name, each from its header up to the next header.
+    static TIniEdit DeleteSection(std::u16string_view Section);
+};
+
+enum class TEditStatus {
+    Changed,    // the operations changed the text; the new file was written
+    Unchanged,  // every value already was as asked; nothing was written
+    NotFound,   // an operation found nothing to change or delete; nothing was written
+};
+
+struct TEditResult {
+    TEditStatus status = TEditStatus::Unchanged;
+    int32_t notFound = -1;  // NotFound: the position of the first operation that found nothing
+};
+
+// An edit that cannot be made without loss (a text that an INI line cannot
+// hold, a text the file's encoding cannot write, a file that cannot be read
+// as text). Nothing was written.
+class EEditError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How long an edit waits for another editor of the same file by default.
+inline constexpr std::chrono::milliseconds kEditLockWait{10000};
+
+// The bytes of an INI file after an edit; `bytes` holds the new file only when Changed.
+struct TEditedBytes {
+    TEditResult result;
+    std::string bytes;
+};
+
+// Applies `edits` in order to the INI file whose bytes are `bytes`. All or
+// nothing: when one operation finds nothing, the result is NotFound and no
+// bytes are given. Throws EEditError.
+TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits);
+
+// Applies `edits` in order to the INI file at `path` and writes it once,
+// safely (a new file beside it, flushed, renamed over it; mode, owner and
+// symbolic links kept). The file stays locked against other edits from the
+// read to the write; waits up to `lockWait` for another editor. A missing
+// file reads as an empty one and is created only when an operation adds
+// something (its folder must exist). Throws EEditError, EFOpenError,
+// EFCreateError, EWriteError, or EFLockError when the wait runs out.
+TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits,
+                    std::chrono::milliseconds lockWait = kEditLockWait);
+
+// Rewrites the INI file at `path` in the store's own layout, as LoadINI then
+// SaveINI would: what the store does not hold (lines before the first
+// header, blank lines, the line ends, the encoding) is dropped. Locked and
+// written as EditINI is; a file already in that layout is not written.
+// Throws EEditError for a file that holds bytes but no line, and the file
+// errors as EditINI does (a missing file is an EFOpenError).
+TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait = kEditLockWait);
+
+}  // namespace dizevar

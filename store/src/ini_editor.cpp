@@ -1,0 +1,209 @@
+// Edits of an INI file's bytes: the operations are put into the file's own
+// encoding and applied to its code units where they lie, so that the mark,
+// every untouched line and whatever follows a NUL stay byte for byte.
+#include "dizevar/ini_editor.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "dizevar/ini_rules.h"
+#include "edit_encoding.h"
+#include "edit_in_place.h"
+#include "ini_format.h"
+#include "ini_text_edit.h"
+
+namespace dizevar {
+
+namespace {
+
+using detail::TTextEncoding;
+
+// Refuses a set whose line the file would give back as something else.
+void CheckKeptByFile(const TIniEdit& edit) {
+    if (edit.kind != TIniEdit::TKind::Set) return;  // a delete of such a name finds nothing
+    const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value);
+    if (!unkept) return;
+    const std::string what = unkept->text == TEntryText::Section ? "section name"
+                             : unkept->text == TEntryText::Ident ? "ident"
+                                                                 : "value";
+    switch (unkept->reason) {
+    case TUnkeptReason::LineBreak:
+        throw EEditError("The " + what + " holds a line break, which an INI line cannot keep");
+    case TUnkeptReason::Nul:
+        throw EEditError("The " + what + " holds a NUL, which ends the text of an INI file");
+    case TUnkeptReason::EqualsInIdent:
+        throw EEditError("The ident holds \"=\", which would end the ident when the file is read");
+    case TUnkeptReason::ReadsAsHeader:
+        throw EEditError("An ident that begins with \"[\" and a value that ends with \"]\" would be read as a "
+                         "section header");
+    }
+}
+
+const char* EncodingName(TTextEncoding encoding) {
+    switch (encoding) {
+    case TTextEncoding::Utf8Bom: return "UTF-8";
+    case TTextEncoding::Utf16Le: return "UTF-16LE";
+    case TTextEncoding::Utf16Be: return "UTF-16BE";
+    case TTextEncoding::Utf8: return "UTF-8";
+    case TTextEncoding::Windows1252: return "Windows-1252";
+    }
+    return "";
+}
+
+// Refuses a set whose texts the file's encoding cannot write: the file
+// keeps its encoding whole.
+void CheckWritable(const TIniEdit& edit, TTextEncoding encoding) {
+    if (edit.kind != TIniEdit::TKind::Set) return;
+    const struct {
+        const char* what;
+        const std::u16string& text;
+    } texts[] = {{"section name", edit.section}, {"ident", edit.ident}, {"value", edit.value}};
+    for (const auto& t : texts) {
+        if (auto c = detail::Unwritable(t.text, encoding)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
+            throw EEditError(std::string("The ") + t.what + " holds " + code + ", which the file's encoding (" +
+                             EncodingName(encoding) + ") cannot write");
+        }
+    }
+}
+
+// `text` in the file's code units; it must be writable in its encoding.
+template <class Unit>
+std::basic_string<Unit> InUnits(std::u16string_view text, TTextEncoding encoding) {
+    if constexpr (sizeof(Unit) == 2)
+        return std::u16string(text);
+    else
+        return detail::EncodeNarrow(text, encoding);
+}
+
+template <class Unit>
+detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
+    detail::TUnitEdit<Unit> out;
+    out.kind = edit.kind;
+    out.existingOnly = edit.existingOnly;
+    // A name the encoding cannot write is in no line of the file.
+    const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection;
+    out.findable = !detail::Unwritable(edit.section, encoding) &&
+                   !(usesIdent && detail::Unwritable(edit.ident, encoding));
+    if (!out.findable) return out;
+    out.section = InUnits<Unit>(edit.section, encoding);
+    out.ident = InUnits<Unit>(edit.ident, encoding);
+    if (edit.kind == TIniEdit::TKind::Set) {
+        std::u16string header, entry, tail;
+        detail::PutHeaderLine(edit.section, [&](std::u16string_view piece) { header += piece; });
+        detail::PutEntryLine(edit.ident, edit.value, [&](std::u16string_view piece) { entry += piece; });
+        detail::PutEntryLine(u"", edit.value, [&](std::u16string_view piece) { tail += piece; });
+        out.headerLine = InUnits<Unit>(header, encoding);
+        out.entryLine = InUnits<Unit>(entry, encoding);
+        out.entryTail = InUnits<Unit>(tail, encoding);
+    }
+    return out;
+}
+
+// Applies the operations in order; all or nothing.
+template <class Unit>
+TEditResult ApplyAll(std::basic_string<Unit>& units, size_t begin, std::span<const TIniEdit> edits,
+                     TTextEncoding encoding) {
+    detail::TTextEditor<Unit> editor(units, begin);
+    bool changed = false;
+    for (size_t i = 0; i < edits.size(); ++i) {
+        const TEditStatus status = editor.Apply(InUnits<Unit>(edits[i], encoding));
+        if (status == TEditStatus::NotFound) return {TEditStatus::NotFound, static_cast<int32_t>(i)};
+        changed = changed || status == TEditStatus::Changed;
+    }
+    return {changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1};
+}
+
+// The code units of UTF-16 bytes (without the mark; an odd last byte is no unit).
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    }
+    return units;
+}
+
+void AppendUtf16(std::string& out, std::u16string_view units, bool bigEndian) {
+    const size_t at = out.size();
+    out.resize(at + 2 * units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto hi = static_cast<char>(units[i] >> 8);
+        const auto lo = static_cast<char>(units[i] & 0xFF);
+        out[at + 2 * i] = bigEndian ? hi : lo;
+        out[at + 2 * i + 1] = bigEndian ? lo : hi;
+    }
+}
+
+}  // namespace
+
+TIniEdit TIniEdit::Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
+    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), false};
+}
+
+TIniEdit TIniEdit::SetExisting(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
+    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), true};
+}
+
+TIniEdit TIniEdit::DeleteEntry(std::u16string_view Section, std::u16string_view Ident) {
+    return {TKind::DeleteEntry, std::u16string(Section), std::u16string(Ident), {}, false};
+}
+
+TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) {
+    return {TKind::DeleteSection, std::u16string(Section), {}, {}, false};
+}
+
+namespace detail {
+
+void CheckReadsAsText(std::string_view bytes, TTextEncoding encoding) {
+    if (encoding == TTextEncoding::Utf8Bom && !IsUtf8Bytes(bytes.substr(3)))
+        throw EEditError("The file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
+                         "so it reads as holding no lines");
+}
+
+// The bytes are edited where they lie: a file of 50 MB is not copied.
+TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits) {
+    for (const TIniEdit& edit : edits) CheckKeptByFile(edit);
+    const TTextEncoding encoding = DetectEncoding(bytes);
+    CheckReadsAsText(bytes, encoding);
+    for (const TIniEdit& edit : edits) CheckWritable(edit, encoding);
+
+    // Operations that undo each other change nothing; only several can.
+    const std::string original = edits.size() > 1 ? bytes : std::string();
+    const size_t mark = MarkSize(encoding);
+    TEditResult result;
+    if (encoding == TTextEncoding::Utf16Le || encoding == TTextEncoding::Utf16Be) {
+        const bool bigEndian = encoding == TTextEncoding::Utf16Be;
+        std::u16string units = Utf16Units(std::string_view(bytes).substr(mark), bigEndian);
+        result = ApplyAll(units, 0, edits, encoding);
+        if (result.status != TEditStatus::Changed) return result;
+        const std::string oddByte = (bytes.size() - mark) % 2 ? bytes.substr(bytes.size() - 1) : std::string();
+        bytes.resize(mark);
+        AppendUtf16(bytes, units, bigEndian);
+        bytes += oddByte;  // it stays last
+    } else {
+        result = ApplyAll(bytes, mark, edits, encoding);
+        if (result.status != TEditStatus::Changed) return result;
+        // Deleted bytes may have been all that kept an unmarked file from
+        // reading as UTF-8; its other characters would then read differently.
+        if (encoding == TTextEncoding::Windows1252 && !IsAsciiBytes(bytes) && IsUtf8Bytes(bytes))
+            throw EEditError("After this edit the Windows-1252 file would read as UTF-8, which would change its "
+                             "other characters");
+    }
+    if (edits.size() > 1 && bytes == original) return {TEditStatus::Unchanged, -1};
+    return result;
+}
+
+}  // namespace detail
+
+TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits) {
+    TEditedBytes out;
+    out.bytes.assign(bytes);
+    out.result = detail::EditBytesInPlace(out.bytes, edits);
+    if (out.result.status != TEditStatus::Changed) out.bytes.clear();
+    return out;
+}
+
+}  // namespace dizevar

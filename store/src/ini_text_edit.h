@@ -1,0 +1,70 @@
+// The editor's core: operations applied to an INI text in the file's own
+// code units (bytes of an 8-bit or UTF-8 file, UTF-16 code units), so that
+// every unit the operations do not touch stays where it was.
+//
+// The rules of the lines are ini_format.h's. Each decision they make looks
+// at ASCII characters alone ("[", "]", "=", CR, LF, NUL), which stand for
+// themselves in each encoding a file may have; names are compared in the
+// file's own units, which is the same as comparing the decoded texts
+// because each encoding maps texts to units one to one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dizevar/ini_editor.h"
+
+namespace dizevar::detail {
+
+// An operation with its texts in the file's code units.
+template <class Unit>
+struct TUnitEdit {
+    TIniEdit::TKind kind = TIniEdit::TKind::Set;
+    std::basic_string<Unit> section;     // the names looked for
+    std::basic_string<Unit> ident;
+    std::basic_string<Unit> headerLine;  // Set: the lines it may add, as the save writes them
+    std::basic_string<Unit> entryLine;
+    std::basic_string<Unit> entryTail;   // Set: what follows the ident in its entry line ("=" and the value)
+    bool existingOnly = false;
+    // False when a name cannot occur in the file (its encoding cannot write
+    // it): the operation then finds nothing.
+    bool findable = true;
+};
+
+// An INI text inside a buffer of code units: the text is units[begin, end),
+// the part before the first NUL. Units outside it (a mark before it, what
+// follows a NUL) are never touched.
+template <class Unit>
+class TTextEditor {
+public:
+    TTextEditor(std::basic_string<Unit>& units, size_t begin);
+
+    // Applies one operation; what it did.
+    TEditStatus Apply(const TUnitEdit<Unit>& edit);
+
+private:
+    using TView = std::basic_string_view<Unit>;
+
+    TEditStatus Set(const TUnitEdit<Unit>& edit);
+    TEditStatus DeleteEntry(const TUnitEdit<Unit>& edit);
+    TEditStatus DeleteSection(const TUnitEdit<Unit>& edit);
+
+    // The first line end of the text; CR LF when it has none.
+    TView LineEnd() const;
+    // Replaces units[at, at + length) with `with`.
+    void Splice(size_t at, size_t length, TView with);
+    // Removes the ranges [first, second), in order and not overlapping.
+    void Remove(const std::vector<std::pair<size_t, size_t>>& ranges);
+
+    std::basic_string<Unit>& fUnits;
+    size_t fBegin;
+    size_t fEnd;
+};
+
+extern template class TTextEditor<char>;
+extern template class TTextEditor<char16_t>;
+
+}  // namespace dizevar::detail

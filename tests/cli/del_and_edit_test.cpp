@@ -1,0 +1,127 @@
+// del and edit: entries and sections deleted, several operations in one
+// write, in the file's own text; an operation that finds nothing makes the
+// command exit 1 and write nothing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "run_tool.h"
+#include "test_support.h"
+
+using namespace dizevar::testing;
+
+namespace {
+
+const std::string kFile =
+    "; settings\r\n"
+    "[window]\r\n"
+    "width=1024\r\n"
+    "; the title\r\n"
+    "title=Notes\r\n"
+    "width=800\r\n"
+    "\r\n"
+    "[recent]\r\n"
+    "file=a.ini\r\n"
+    "\r\n"
+    "[window]\r\n"
+    "left=10\r\n";
+
+class DelAndEdit : public ::testing::Test {
+protected:
+    void SetUp() override { WriteBytes(dir_ / "f.ini", kFile); }
+    ScratchDir dir_;
+};
+
+TEST_F(DelAndEdit, ChangeTheFileAsAsked) {
+    const struct {
+        std::vector<std::string> args;
+        std::string after;
+    } cases[] = {
+        {{"del", "f.ini", "window", "left"}, "; settings\r\n[window]\r\nwidth=1024\r\n; the title\r\ntitle=Notes\r\n"
+                                             "width=800\r\n\r\n[recent]\r\nfile=a.ini\r\n\r\n[window]\r\n"},
+        {{"del", "f.ini", "window"}, "; settings\r\n[recent]\r\nfile=a.ini\r\n\r\n"},
+        {{"del", "f.ini", "recent", "file"},
+         "; settings\r\n[window]\r\nwidth=1024\r\n; the title\r\ntitle=Notes\r\nwidth=800\r\n\r\n[recent]\r\n\r\n"
+         "[window]\r\nleft=10\r\n"},
+        {{"edit", "f.ini", "--set", "recent", "file", "b.ini", "--del-section", "window", "--set", "new", "k",
+          "-1"},
+         "; settings\r\n[recent]\r\nfile=b.ini\r\n\r\n[new]\r\nk=-1\r\n"},
+        {{"edit", "--set", "recent", "file", "c.ini", "f.ini", "--existing", "--set", "window", "left", "11"},
+         "; settings\r\n[window]\r\nwidth=1024\r\n; the title\r\ntitle=Notes\r\nwidth=800\r\n\r\n[recent]\r\n"
+         "file=c.ini\r\n\r\n[window]\r\nleft=11\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[2]);
+        WriteBytes(dir_ / "f.ini", kFile);
+        ToolRun run = RunTool(c.args, dir_.path());
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadBytes(dir_ / "f.ini"), c.after);
+    }
+}
+
+// Nothing to delete or to change: exit 1, the file not written at all.
+TEST_F(DelAndEdit, FindingNothingExitsOneAndWritesNothing) {
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, (dir_ / "f.ini").c_str(), old, 0);
+    struct stat before {};
+    ::stat((dir_ / "f.ini").c_str(), &before);
+    const std::vector<std::vector<std::string>> cases = {
+        {"del", "f.ini", "window", "title"},  // only in the earlier section of the name
+        {"del", "f.ini", "Window"},
+        {"del", "f.ini", "window", "width\n"},
+        {"edit", "f.ini", "--set", "window", "left", "1", "--del", "recent", "nothing"},
+        {"edit", "f.ini", "--existing", "--set", "recent", "file", "b.ini", "--set", "recent", "new", "1"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        ToolRun run = RunTool(args, dir_.path());
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 1);
+    }
+    struct stat after {};
+    ::stat((dir_ / "f.ini").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(ReadBytes(dir_ / "f.ini"), kFile);
+    // A missing file holds nothing to delete, and is not created.
+    EXPECT_EQ(RunTool({"del", "missing.ini", "s"}, dir_.path()).exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.ini"));
+}
+
+TEST_F(DelAndEdit, RefusesAWrongCommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"edit", "f.ini"},
+         "dizevar: edit needs at least one --set, --del or --del-section\n"
+         "usage: dizevar edit FILE [--existing] [--set SECTION IDENT VALUE | --del SECTION IDENT | "
+         "--del-section SECTION]...\n"},
+        {{"edit", "f.ini", "--set", "s", "k"},
+         "dizevar: option '--set' needs values (--set SECTION IDENT VALUE)\n"
+         "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n"},
+        {{"edit", "f.ini", "--set=s"},
+         "dizevar: option '--set' takes its values as separate arguments (--set SECTION IDENT VALUE)\n"
+         "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n"},
+        {{"edit", "f.ini", "--set", "s", "k=", "v"},
+         "dizevar: --set: IDENT holds \"=\", which would end the ident when the file is read\n"},
+        {{"del", "f.ini", "--set", "s", "k", "v"},
+         "dizevar: option '--set' does not apply to 'del'\n'del' takes no options\n"},
+        {{"del", "-", "s"}, "dizevar: 'del' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a "
+                            "file named \"-\"\nusage: dizevar del FILE SECTION [IDENT]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        ToolRun run = RunTool(c.args, dir_.path());
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.exitCode, 2);
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "f.ini"), kFile);
+}
+
+}  // namespace
