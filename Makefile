@@ -4,10 +4,17 @@
 # make run:   install what is missing, build, start the demo window.
 # make fuzz:  fuzz for as long as asked (FUZZ_SECONDS).
 # make bench: the benchmark against the peers.
+# make package: the Debian packages (build-package/packages/*.deb), checked
+#             by lintian.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+
+# Libraries go into Debian's multiarch folder (lib/x86_64-linux-gnu), where
+# the packages must have them and where pkg-config and CMake look.
+MULTIARCH  := $(shell dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)
+LIBDIR_ARG := $(if $(MULTIARCH),-DCMAKE_INSTALL_LIBDIR=lib/$(MULTIARCH))
 
 .PHONY: deps build test test-main test-asan run clean
 
@@ -15,7 +22,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LIBDIR_ARG)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test-main: build
@@ -70,5 +77,24 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target dizevar_bench
 	$(BENCH_BUILD)/bench/dizevar_bench --reps $(BENCH_REPS) --corpus $(BENCH_BUILD)/corpus
 
+# Debian packages: a release build of its own with Debian's hardening flags,
+# without the tests; cpack writes the packages into $(PACKAGE_BUILD)/packages.
+PACKAGE_BUILD ?= build-package
+DEB_FLAGS      = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+.PHONY: package
+
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LIBDIR_ARG) \
+	  -DDIZEVAR_BUILD_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/packages/*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	lintian --fail-on error $(PACKAGE_BUILD)/packages/*.deb
+	@ls -l $(PACKAGE_BUILD)/packages/*.deb
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)
