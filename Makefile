@@ -1,6 +1,7 @@
 # make test:  install what is missing, build, run every test, then again
 #             under AddressSanitizer and UndefinedBehaviorSanitizer, then
-#             each fuzz target for a bounded time.
+#             each fuzz target for a bounded time, then every test against
+#             the shared library (make test-shared).
 # make run:   install what is missing, build, start the demo window.
 # make fuzz:  fuzz for as long as asked (FUZZ_SECONDS).
 # make bench: the benchmark against the peers.
@@ -33,7 +34,18 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-main test-asan test-fuzz
+# The same tests against the library built shared (libdizevar.so.1, only the
+# public API exported); the tests of internal functions link a static copy.
+SHARED_BUILD ?= build-shared
+
+.PHONY: test-shared
+
+test-shared: deps
+	cmake -S . -B $(SHARED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=ON $(LIBDIR_ARG)
+	cmake --build $(SHARED_BUILD) -j $(JOBS)
+	ctest --test-dir $(SHARED_BUILD) --output-on-failure -j $(JOBS)
+
+test: test-main test-asan test-fuzz test-shared
 
 # Fuzzing: the libFuzzer targets of fuzz/, built with clang in a folder of
 # their own. make test runs each for FUZZ_TEST_SECONDS from its seeds;
@@ -97,4 +109,4 @@ package: deps
 	@ls -l $(PACKAGE_BUILD)/packages/*.deb
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(SHARED_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)

@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "dizevar/export.h"
+
 namespace dizevar {
 
 // The bytes of `text` as a file: plain ASCII without a mark when every code
 // unit is below 0x80, else EF BB BF and UTF-8 (a lone surrogate becomes
 // U+FFFD). The empty text gives no bytes.
-std::string EncodeText(std::u16string_view text);
+DIZEVAR_API std::string EncodeText(std::u16string_view text);
 
 // Replaces the file at `path` with `bytes`: written to a new file beside it,
 // flushed, then renamed over it, so that a failure at any point leaves the
@@ -19,9 +21,9 @@ std::string EncodeText(std::u16string_view text);
 // replaced; the old file's permission bits (and owner, where allowed) stay.
 // Throws EFCreateError when the file cannot be created (nothing is written)
 // and EWriteError when writing or flushing fails.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+DIZEVAR_API void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // EncodeText, then WriteFileAtomically.
-void WriteTextFile(const std::filesystem::path& path, std::u16string_view text);
+DIZEVAR_API void WriteTextFile(const std::filesystem::path& path, std::u16string_view text);
 
 }  // namespace dizevar

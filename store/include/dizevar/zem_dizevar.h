@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dizevar/component.h"
+#include "dizevar/export.h"
 
 namespace dizevar {
 
@@ -39,7 +40,7 @@ struct TSection {
 // A handler called with the component that raised the event.
 using TNotifyEvent = std::function<void(TComponent* Sender)>;
 
-class TZemDIZEvar : public TComponent {
+class DIZEVAR_API TZemDIZEvar : public TComponent {
 public:
     // An empty store owned by `Owner` (none when null).
     explicit TZemDIZEvar(TComponent* Owner);
