@@ -71,7 +71,8 @@ for p in "${packages[@]}"; do
         expect_files "$deb" "/usr/$libdir/libdizevar.so.1" "/usr/$libdir/libdizevar.so.${version}"
         ;;
     dizevar)
-        expect_files "$deb" /usr/bin/dizevar
+        expect_files "$deb" /usr/bin/dizevar /usr/share/man/man1/dizevar.1.gz \
+            /usr/share/bash-completion/completions/dizevar /usr/share/zsh/vendor-completions/_dizevar
         expect_field "$deb" Depends 'libstdc\+\+6'
         ;;
     dizevar-demo)
