@@ -1,15 +1,23 @@
 # make test:  install what is missing, build, run every test, then again
 #             under AddressSanitizer and UndefinedBehaviorSanitizer, then
-#             each fuzz target for a bounded time.
+#             each fuzz target for a bounded time, then every test against
+#             the shared library (make test-shared).
 # make run:   install what is missing, build, start the demo window.
 # make fuzz:  fuzz for as long as asked (FUZZ_SECONDS).
 # make bench: the benchmark against the peers.
 # make test-windows: cross-build the store, the tool and their tests for
 #             Windows (MinGW-w64) and run the tests under Wine.
+# make package: the Debian packages (build-package/packages/*.deb), checked
+#             by lintian.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+
+# Libraries go into Debian's multiarch folder (lib/x86_64-linux-gnu), where
+# the packages must have them and where pkg-config and CMake look.
+MULTIARCH  := $(shell dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)
+LIBDIR_ARG := $(if $(MULTIARCH),-DCMAKE_INSTALL_LIBDIR=lib/$(MULTIARCH))
 
 .PHONY: deps build test test-main test-asan run clean
 
@@ -17,7 +25,7 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LIBDIR_ARG)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test-main: build
@@ -28,7 +36,18 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-main test-asan test-fuzz test-windows
+# The same tests against the library built shared (libdizevar.so.1, only the
+# public API exported); the tests of internal functions link a static copy.
+SHARED_BUILD ?= build-shared
+
+.PHONY: test-shared
+
+test-shared: deps
+	cmake -S . -B $(SHARED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=ON $(LIBDIR_ARG)
+	cmake --build $(SHARED_BUILD) -j $(JOBS)
+	ctest --test-dir $(SHARED_BUILD) --output-on-failure -j $(JOBS)
+
+test: test-main test-asan test-fuzz test-shared test-windows
 
 # Fuzzing: the libFuzzer targets of fuzz/, built with clang in a folder of
 # their own. make test runs each for FUZZ_TEST_SECONDS from its seeds;
@@ -88,5 +107,24 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target dizevar_bench
 	$(BENCH_BUILD)/bench/dizevar_bench --reps $(BENCH_REPS) --corpus $(BENCH_BUILD)/corpus
 
+# Debian packages: a release build of its own with Debian's hardening flags,
+# without the tests; cpack writes the packages into $(PACKAGE_BUILD)/packages.
+PACKAGE_BUILD ?= build-package
+DEB_FLAGS      = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+.PHONY: package
+
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LIBDIR_ARG) \
+	  -DDIZEVAR_BUILD_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/packages/*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	lintian --fail-on error $(PACKAGE_BUILD)/packages/*.deb
+	@ls -l $(PACKAGE_BUILD)/packages/*.deb
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(SHARED_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)

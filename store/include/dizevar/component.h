@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "dizevar/export.h"
+
 namespace dizevar {
 
-class TComponent {
+class DIZEVAR_API TComponent {
 public:
     // Makes a component owned by `Owner` (none when null).
     explicit TComponent(TComponent* Owner);

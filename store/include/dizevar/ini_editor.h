@@ -17,10 +17,12 @@
 #include <string>
 #include <string_view>
 
+#include "dizevar/export.h"
+
 namespace dizevar {
 
 // One operation of an edit.
-struct TIniEdit {
+struct DIZEVAR_API TIniEdit {
     enum class TKind { Set, DeleteEntry, DeleteSection };
 
     TKind kind = TKind::Set;
@@ -55,7 +57,7 @@ struct TEditResult {
 // An edit that cannot be made without loss (a text that an INI line cannot
 // hold, a text the file's encoding cannot write, a file that cannot be read
 // as text). Nothing was written.
-class EEditError : public std::runtime_error {
+class DIZEVAR_API EEditError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -72,7 +74,7 @@ struct TEditedBytes {
 // Applies `edits` in order to the INI file whose bytes are `bytes`. All or
 // nothing: when one operation finds nothing, the result is NotFound and no
 // bytes are given. Throws EEditError.
-TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits);
+DIZEVAR_API TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits);
 
 // Applies `edits` in order to the INI file at `path` and writes it once,
 // safely (a new file beside it, flushed, renamed over it; mode, owner and
@@ -81,8 +83,8 @@ TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edit
 // file reads as an empty one and is created only when an operation adds
 // something (its folder must exist). Throws EEditError, EFOpenError,
 // EFCreateError, EWriteError, or EFLockError when the wait runs out.
-TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits,
-                    std::chrono::milliseconds lockWait = kEditLockWait);
+DIZEVAR_API TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits,
+                                std::chrono::milliseconds lockWait = kEditLockWait);
 
 // Rewrites the INI file at `path` in the store's own layout, as LoadINI then
 // SaveINI would: what the store does not hold (lines before the first
@@ -90,6 +92,6 @@ TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits,
 // written as EditINI is; a file already in that layout is not written.
 // Throws EEditError for a file that holds bytes but no line, and the file
 // errors as EditINI does (a missing file is an EFOpenError).
-TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait = kEditLockWait);
+DIZEVAR_API TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait = kEditLockWait);
 
 }  // namespace dizevar

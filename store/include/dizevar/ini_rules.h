@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "dizevar/export.h"
+
 namespace dizevar {
 
 // Which text of an entry a file cannot keep.
@@ -29,7 +31,7 @@ struct TUnkeptText {
 // `Ident`=`Value` in the section `Section` written to a file and read back;
 // nullopt when the file gives all three back unchanged. Pass empty texts for
 // those that an operation does not write (a section alone: empty ident and value).
-std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16string_view Ident,
+DIZEVAR_API std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16string_view Ident,
                                           std::u16string_view Value);
 
 }  // namespace dizevar

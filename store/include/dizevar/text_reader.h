@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "dizevar/export.h"
+
 namespace dizevar {
 
 // The file-system path that the text `path` names (here: its UTF-8 bytes).
-std::filesystem::path PathFromText(std::u16string_view path);
+DIZEVAR_API std::filesystem::path PathFromText(std::u16string_view path);
 
 // Reads the whole file at `path` and decodes it as the store's load does:
 // EF BB BF: strict UTF-8 (an ill-formed sequence gives the empty text);
@@ -18,11 +20,11 @@ std::filesystem::path PathFromText(std::u16string_view path);
 // UTF-8 when the bytes are well-formed UTF-8, else Windows-1252. The text
 // ends before its first NUL. Throws EFOpenError when the file cannot be
 // opened or read.
-std::u16string ReadTextFile(const std::filesystem::path& path);
+DIZEVAR_API std::u16string ReadTextFile(const std::filesystem::path& path);
 
 // Calls onLine(line) for each line of `text`. A line ends at CR LF, CR or
 // LF; a break at the very end opens no further line, and the empty text has
 // no lines.
-void ForEachLine(std::u16string_view text, const std::function<void(std::u16string_view)>& onLine);
+DIZEVAR_API void ForEachLine(std::u16string_view text, const std::function<void(std::u16string_view)>& onLine);
 
 }  // namespace dizevar

@@ -5,14 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "dizevar/export.h"
+
 namespace dizevar {
 
 // Decodes well-formed UTF-8 (no overlong forms, no encoded surrogates,
 // nothing above U+10FFFF, no cut-off sequence); nullopt for anything else.
-std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
+DIZEVAR_API std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
 
 // Encodes UTF-16 as UTF-8; a lone surrogate, which UTF-8 cannot carry,
 // becomes U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
+DIZEVAR_API std::string Utf16ToUtf8(std::u16string_view text);
 
 }  // namespace dizevar

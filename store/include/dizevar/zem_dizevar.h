@@ -17,6 +17,7 @@
 
 #include "dizevar/component.h"
 #include "dizevar/section.h"
+#include "dizevar/export.h"
 
 namespace dizevar {
 
@@ -27,7 +28,7 @@ class TSectionTable;
 // A handler called with the component that raised the event.
 using TNotifyEvent = std::function<void(TComponent* Sender)>;
 
-class TZemDIZEvar : public TComponent {
+class DIZEVAR_API TZemDIZEvar : public TComponent {
 public:
     // An empty store owned by `Owner` (none when null).
     explicit TZemDIZEvar(TComponent* Owner);
