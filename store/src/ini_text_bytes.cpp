@@ -30,7 +30,7 @@ TSavedBytes IniTextBytes(const TSectionTable& sections) {
         if (ascii) ascii = IsAscii(t);
     });
     const TTextEncoding encoding = SaveEncoding(ascii);
-    TSavedBytes out{TBigBlock<char>(MaxEncodedBytes(encoding, units)), 0};
+    TSavedBytes out{TBigBlock<char>(MaxEncodedBytes(encoding, units, ascii)), 0};
     char* o = PutMark(encoding, out.block.get());
     // Every name, ident and value stands between ASCII pieces, so no
     // surrogate pair is split between two pieces.

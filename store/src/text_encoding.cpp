@@ -55,11 +55,11 @@ TTextEncoding SaveEncoding(bool textIsAscii) { return textIsAscii ? TTextEncodin
 
 TTextEncoding SaveEncoding(std::u16string_view text) { return SaveEncoding(IsAscii(text)); }
 
-size_t MaxEncodedBytes(TTextEncoding encoding, size_t units) {
+size_t MaxEncodedBytes(TTextEncoding encoding, size_t units, bool ascii) {
     const size_t mark = MarkBytes(MarkOf(encoding)).size();
     switch (encoding) {
     case TTextEncoding::Utf8:
-    case TTextEncoding::Utf8Bom: return mark + MaxUtf8Bytes(units);
+    case TTextEncoding::Utf8Bom: return mark + (ascii ? units : MaxUtf8Bytes(units));
     case TTextEncoding::Utf16Le:
     case TTextEncoding::Utf16Be: return mark + 2 * units;
     case TTextEncoding::Windows1252: break;

@@ -54,8 +54,10 @@ TTextEncoding DetectEncoding(std::string_view bytes);
 TTextEncoding SaveEncoding(bool textIsAscii);
 TTextEncoding SaveEncoding(std::u16string_view text);
 
-// The most bytes that `units` code units take in `encoding`, its mark included.
-size_t MaxEncodedBytes(TTextEncoding encoding, size_t units);
+// The most bytes that `units` code units take in `encoding`, its mark
+// included; with `ascii`, for units known to be ASCII, which take one byte
+// each in every encoding but UTF-16.
+size_t MaxEncodedBytes(TTextEncoding encoding, size_t units, bool ascii = false);
 // Writes the mark of `encoding`, if it has one, at `out`; returns the end.
 char* PutMark(TTextEncoding encoding, char* out);
 // Writes `text` in `encoding`, without the mark, at `out`, which has room
