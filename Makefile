@@ -1,4 +1,5 @@
-# make test:  install what is missing, build, run every test, then again
+# make test:  install what is missing, check the formatting, build, run every
+#             test, then again
 #             under AddressSanitizer and UndefinedBehaviorSanitizer, then
 #             each fuzz target for a bounded time, then every test against
 #             the shared library (make test-shared).
@@ -9,6 +10,7 @@
 #             Windows (MinGW-w64) and run the tests under Wine.
 # make package: the Debian packages (build-package/packages/*.deb), checked
 #             by lintian.
+# make format: format every C++ source as .clang-format asks.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -47,7 +49,7 @@ test-shared: deps
 	cmake --build $(SHARED_BUILD) -j $(JOBS)
 	ctest --test-dir $(SHARED_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-main test-asan test-fuzz test-shared test-windows
+test: format-check test-main test-asan test-fuzz test-shared test-windows
 
 # Fuzzing: the libFuzzer targets of fuzz/, built with clang in a folder of
 # their own. make test runs each for FUZZ_TEST_SECONDS from its seeds;
@@ -125,6 +127,16 @@ package: deps
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	lintian --fail-on error $(PACKAGE_BUILD)/packages/*.deb
 	@ls -l $(PACKAGE_BUILD)/packages/*.deb
+
+# Formatting: .clang-format (app/ and tests/app/ have their own, in Qt's
+# layout). make test fails on a file that is not formatted and names it.
+.PHONY: format format-check
+
+format: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i --style=file
+
+format-check: deps
+	scripts/check-format.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(SHARED_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)
