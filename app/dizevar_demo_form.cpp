@@ -74,7 +74,7 @@ TDIZEvarDemoForm::TDIZEvarDemoForm(QWidget* parent)
 
     FieldColor->setInterval(kFieldColorInterval);
     FieldColor->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
-    FieldColor->setSingleShot(false);  // FieldColorTimer stops it
+    FieldColor->setSingleShot(false);            // FieldColorTimer stops it
 
     connect(LoadINI, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::LoadINIClick));
     connect(SectionExistsBtn, &QPushButton::clicked, this, Handler(this, &TDIZEvarDemoForm::SectionExistsBtnClick));

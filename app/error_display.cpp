@@ -23,8 +23,8 @@ void ShowError(const std::exception& error, QWidget* parent)
 {
     if (dynamic_cast<const EAbort*>(&error))
         return;
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorDisplayText(ErrorMessage(error)),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorDisplayText(ErrorMessage(error)), QMessageBox::Ok,
+                    parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -245,8 +245,7 @@ double MeasureWrites(TPeer& p, int sections, int count, int reps) {
         t.push_back(Seconds([&] { p.write(ws, value); }));
         if (rep == 0) {
             const TContent c = p.content();
-            const TContent want{sections, count,
-                                static_cast<uint64_t>(count) * ValueSum(value.data(), value.size())};
+            const TContent want{sections, count, static_cast<uint64_t>(count) * ValueSum(value.data(), value.size())};
             Check(c == want, p.name + ": " + std::to_string(count) + " writes left " + std::to_string(c.sections) +
                                  " sections, " + std::to_string(c.entries) + " entries");
         }
@@ -293,12 +292,17 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--load" && i + 2 < argc) return LoadChild(argv[i + 1], argv[i + 2]);
-        if (a == "--corpus" && i + 1 < argc) opt.corpus = argv[++i];
-        else if (a == "--reps" && i + 1 < argc) opt.reps = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--quick") opt.quick = true;
-        else if (a == "--part" && i + 1 < argc) opt.part = argv[++i];
+        if (a == "--corpus" && i + 1 < argc)
+            opt.corpus = argv[++i];
+        else if (a == "--reps" && i + 1 < argc)
+            opt.reps = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--quick")
+            opt.quick = true;
+        else if (a == "--part" && i + 1 < argc)
+            opt.part = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|lookup|write|save|edit]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|lookup|write|save|edit]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -336,8 +340,10 @@ int main(int argc, char** argv) {
                             r.rss ? Fmt("%.2f", *r.rss / kMB / r.mb).c_str() : "n/a");
             }
             if (baseline)
-                std::printf("\n(Each load runs in a fresh process; peak RSS is that process's high-water mark, "
-                            "%.1f MB for one that loads nothing.)\n", baseline->rssBytes / kMB);
+                std::printf(
+                    "\n(Each load runs in a fresh process; peak RSS is that process's high-water mark, "
+                    "%.1f MB for one that loads nothing.)\n",
+                    baseline->rssBytes / kMB);
             auto load = [&](const std::string& file, const std::string& peer) -> const TLoadRow* {
                 auto f = byFile.find(file);
                 if (f == byFile.end()) return nullptr;
@@ -353,13 +359,14 @@ int main(int argc, char** argv) {
                               "x the floor (at most " + Fmt("%.0f", limit) + "x)");
                 const TLoadRow* theirs = load(file, simpleIni.name);
                 if (theirs && (std::string(file) == "wide.ini" || std::string(file) == "deep.ini"))
-                    addTarget(theirs->seconds / ours->seconds >= 3.0,
-                              std::string("LoadINI of ") + file + ": " + Fmt("%.1f", theirs->seconds / ours->seconds) +
-                                  "x faster than SimpleIni (at least 3x)");
+                    addTarget(theirs->seconds / ours->seconds >= 3.0, std::string("LoadINI of ") + file + ": " +
+                                                                          Fmt("%.1f", theirs->seconds / ours->seconds) +
+                                                                          "x faster than SimpleIni (at least 3x)");
             }
             if (const TLoadRow* w = load("wide.ini", store.name); w && w->rss)
-                addTarget(*w->rss / kMB / w->mb <= 3.0, "peak memory after loading wide.ini: " +
-                                                            Fmt("%.2f", *w->rss / kMB / w->mb) + "x the file (at most 3x)");
+                addTarget(*w->rss / kMB / w->mb <= 3.0,
+                          "peak memory after loading wide.ini: " + Fmt("%.2f", *w->rss / kMB / w->mb) +
+                              "x the file (at most 3x)");
         }
 
         // Lookups, on the small and the widest file: spread over every
@@ -368,8 +375,9 @@ int main(int argc, char** argv) {
         if (wants("lookup")) {
             const size_t queryCount = opt.quick ? 100000 : 1000000;
             std::printf("\n## Lookups (%zu mixed queries, 7 in 8 present)\n\n", queryCount);
-            std::printf("| file | queries | contender | SectionExists /s | IdentExists /s | ReadString /s |\n"
-                        "|---|---|---|---:|---:|---:|\n");
+            std::printf(
+                "| file | queries | contender | SectionExists /s | IdentExists /s | ReadString /s |\n"
+                "|---|---|---|---:|---:|---:|\n");
             std::map<std::string, std::map<std::string, TRates>> rates;
             for (const TCorpusFile& f : files) {
                 if (f.utf16 || (f.shape.name != "small" && f.shape.name != "wide")) continue;
@@ -390,27 +398,29 @@ int main(int argc, char** argv) {
             for (const auto& [key, byPeer] : rates) {
                 const TRates& o = byPeer.at(store.name);
                 const TRates& t = byPeer.at(simpleIni.name);
-                const double worst = std::min({o.sectionExists / t.sectionExists, o.identExists / t.identExists,
-                                               o.readString / t.readString});
+                const double worst = std::min(
+                    {o.sectionExists / t.sectionExists, o.identExists / t.identExists, o.readString / t.readString});
                 addTarget(worst >= 2.0, "lookups on " + key + ": at least " + Fmt("%.1f", worst) +
                                             "x SimpleIni's rate in each kind (at least 2x)");
             }
             if (rates.count("small/hot") && rates.count("wide/hot")) {
                 const TRates& a = rates["small/hot"].at(store.name);
                 const TRates& b = rates["wide/hot"].at(store.name);
-                const double keep = std::min({b.sectionExists / a.sectionExists, b.identExists / a.identExists,
-                                              b.readString / a.readString});
+                const double keep = std::min(
+                    {b.sectionExists / a.sectionExists, b.identExists / a.identExists, b.readString / a.readString});
                 addTarget(keep >= 0.7, "lookups are O(1): within 1,000 sections, the 50 MB file keeps at least " +
-                                           Fmt("%.0f", keep * 100) + "% of the 1 MB file's rate in each kind (at least 70%)");
+                                           Fmt("%.0f", keep * 100) +
+                                           "% of the 1 MB file's rate in each kind (at least 70%)");
             }
         }
 
         // Writes.
         if (wants("write")) {
             std::printf("\n## WriteString into an empty store (one new ident per call, sections in turn)\n\n");
-            std::printf("| contender | 20,000 into 200 sections /s | 200,000 into 2,000 sections /s | "
-                        "1,000,000 into 10,000 sections /s | 4,000,000 into 40,000 sections /s |\n"
-                        "|---|---:|---:|---:|---:|\n");
+            std::printf(
+                "| contender | 20,000 into 200 sections /s | 200,000 into 2,000 sections /s | "
+                "1,000,000 into 10,000 sections /s | 4,000,000 into 40,000 sections /s |\n"
+                "|---|---:|---:|---:|---:|\n");
             std::map<std::string, std::vector<double>> writes;
             for (TPeer* p : {&store, &simpleIni}) {
                 std::vector<double>& w = writes[p->name];
@@ -432,9 +442,9 @@ int main(int argc, char** argv) {
                                                         Fmt("%.0f", ours[3] / ours[2] * 100) +
                                                         "% of the per-call rate of 1,000,000 (a cache-miss allowance: "
                                                         "at least 50%; quadratic growth would keep 25%)");
-            addTarget(ours[1] / writes[simpleIni.name][1] >= 2.0, "200,000 WriteString: " +
-                                                                      Fmt("%.1f", ours[1] / writes[simpleIni.name][1]) +
-                                                                      "x SimpleIni's rate (at least 2x)");
+            addTarget(ours[1] / writes[simpleIni.name][1] >= 2.0,
+                      "200,000 WriteString: " + Fmt("%.1f", ours[1] / writes[simpleIni.name][1]) +
+                          "x SimpleIni's rate (at least 2x)");
         }
 
         // Saves.
@@ -446,8 +456,10 @@ int main(int argc, char** argv) {
                         widest->path.filename().string().c_str(), opt.corpus.string().c_str());
             std::printf("| contender | MB/s |\n|---|---:|\n");
             const double saveOurs = MeasureSave(store, *widest, opt.corpus / "save-store.ini", opt.reps, true);
-            const double saveTheirs = MeasureSave(simpleIni, *widest, opt.corpus / "save-simpleini.ini", opt.reps, false);
-            std::printf("| %s | %.0f |\n| %s | %.0f |\n", store.name.c_str(), saveOurs, simpleIni.name.c_str(), saveTheirs);
+            const double saveTheirs =
+                MeasureSave(simpleIni, *widest, opt.corpus / "save-simpleini.ini", opt.reps, false);
+            std::printf("| %s | %.0f |\n| %s | %.0f |\n", store.name.c_str(), saveOurs, simpleIni.name.c_str(),
+                        saveTheirs);
             addTarget(saveOurs / saveTheirs >= 5.0,
                       "SaveINI: " + Fmt("%.1f", saveOurs / saveTheirs) + "x SimpleIni's MB/s (at least 5x)");
         }
@@ -460,14 +472,15 @@ int main(int argc, char** argv) {
             eo.tool = DIZEVAR_TOOL;
             eo.reps = opt.reps;
             const std::vector<TEditRow> edits = MeasureEdits(files, eo, Check);
-            std::printf("\n## Set of one value in a file (each run in a fresh copy; the floor in this process, "
-                        "the others as a process of their own)\n\n");
+            std::printf(
+                "\n## Set of one value in a file (each run in a fresh copy; the floor in this process, "
+                "the others as a process of their own)\n\n");
             std::printf("| file | MB | contender | runs | median ms | x floor |\n|---|---:|---|---:|---:|---:|\n");
             std::map<std::string, std::map<std::string, double>> byContender;
             for (const TEditRow& r : edits) byContender[r.file][r.contender] = r.seconds;
             for (const TEditRow& r : edits)
-                std::printf("| %s | %.1f | %s | %d | %.1f | %.2f |\n", r.file.c_str(), r.mb, r.contender.c_str(), r.runs,
-                            r.seconds * 1e3, r.seconds / byContender[r.file][kEditFloor]);
+                std::printf("| %s | %.1f | %s | %d | %.1f | %.2f |\n", r.file.c_str(), r.mb, r.contender.c_str(),
+                            r.runs, r.seconds * 1e3, r.seconds / byContender[r.file][kEditFloor]);
             for (const auto& [file, t] : byContender) {
                 if (!t.count(kEditTool)) continue;
                 const double tool = t.at(kEditTool);

@@ -31,7 +31,7 @@ struct TContent {
 // One generated file.
 struct TCorpusFile {
     TShape shape;
-    bool utf16;               // UTF-16LE with its mark, else ASCII
+    bool utf16;  // UTF-16LE with its mark, else ASCII
     std::filesystem::path path;
     uint64_t bytes = 0;
     int64_t lines = 0;

@@ -24,7 +24,7 @@ struct TEditOptions {
     std::filesystem::path folder;  // where the edited copies go
     std::string tool;              // the dizevar program
     int reps = 5;
-    int crudiniRepsLarge = 1;      // crudini takes minutes on the 50 MB file
+    int crudiniRepsLarge = 1;  // crudini takes minutes on the 50 MB file
 };
 
 // Sets one value in the middle of each ASCII file of the "small" and "wide"

@@ -24,7 +24,8 @@ struct TBuffer {
         void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (base == MAP_FAILED) throw std::bad_alloc();
         data = static_cast<char*>(base);
-        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(data) + (2u << 20) - 1) & ~uintptr_t{(2u << 20) - 1});
+        char* aligned =
+            reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(data) + (2u << 20) - 1) & ~uintptr_t{(2u << 20) - 1});
         ::madvise(aligned, length - static_cast<size_t>(aligned - data), MADV_HUGEPAGE);
         offset = static_cast<size_t>(aligned - data);
     }

@@ -72,7 +72,8 @@ TPeer SimpleIniPeer() {
     p.write = [ini, fresh](const std::vector<TQuery>& qs, const std::u16string& value) {
         fresh();
         for (const TQuery& q : qs)
-            if ((*ini)->SetValue(U(q.section), U(q.ident), U(value)) < 0) throw std::runtime_error("SimpleIni SetValue");
+            if ((*ini)->SetValue(U(q.section), U(q.ident), U(value)) < 0)
+                throw std::runtime_error("SimpleIni SetValue");
     };
     p.save = [ini](const std::string& path) {
         if ((*ini)->SaveFile(path.c_str(), false) < 0) throw std::runtime_error("SimpleIni cannot save " + path);

@@ -21,12 +21,10 @@
 namespace {
 
 // An INI file of about `megabytes` MB: sections of `entries` entries each.
-QString Generate(const QString& folder, int megabytes, int entries)
-{
+QString Generate(const QString& folder, int megabytes, int entries) {
     const QString path = QStringLiteral("%1/gen-%2mb-%3.ini").arg(folder).arg(megabytes).arg(entries);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
     const qint64 target = qint64(megabytes) * 1024 * 1024;
     QByteArray chunk;
     for (int s = 0; file.size() + chunk.size() < target; ++s) {
@@ -50,8 +48,7 @@ struct TTimes {
 
 // The steps of LoadINIClick after the dialog, each timed, then the first
 // full paint of the window.
-TTimes TimeLoad(const QString& path)
-{
+TTimes TimeLoad(const QString& path) {
     TDIZEvarDemoForm form;
     form.show();
     QApplication::processEvents();
@@ -84,30 +81,28 @@ TTimes TimeLoad(const QString& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InstallWindowFont();
     QTemporaryDir scratch;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
     QDir().mkpath(folder);
 
-    std::printf("%-28s %8s %9s %8s %8s %8s %8s %8s %9s\n", "file", "MB", "sections", "LoadINI", "read",
-                "memo", "list", "paint", "total ms");
+    std::printf("%-28s %8s %9s %8s %8s %8s %8s %8s %9s\n", "file", "MB", "sections", "LoadINI", "read", "memo", "list",
+                "paint", "total ms");
     for (int entries : {10, 1}) {
         for (int mb : {1, 10, 50}) {
             const QString path = Generate(folder, mb, entries);
             TTimes best;
             for (int run = 0; run < 3; ++run) {
                 const TTimes t = TimeLoad(path);
-                if (run == 0 || t.Total() < best.Total())
-                    best = t;
+                if (run == 0 || t.Total() < best.Total()) best = t;
             }
             dizevar::TZemDIZEvar store(nullptr);
             store.LoadINI(ToText(path));
-            std::printf("%-28s %8.1f %9d %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f\n",
-                        qPrintable(QFileInfo(path).fileName()), double(QFileInfo(path).size()) / 1048576.0,
-                        store.SectionCount(), best.load, best.read, best.memo, best.list, best.paint, best.Total());
+            std::printf("%-28s %8.1f %9d %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f\n", qPrintable(QFileInfo(path).fileName()),
+                        double(QFileInfo(path).size()) / 1048576.0, store.SectionCount(), best.load, best.read,
+                        best.memo, best.list, best.paint, best.Total());
             std::fflush(stdout);
             QFile::remove(path);
         }

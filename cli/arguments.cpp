@@ -47,9 +47,7 @@ TOptionWord SplitOptionWord(std::string_view arg) {
 }
 
 // How many of the next arguments the option takes as its values.
-size_t NextArgumentsTaken(const TOptionWord& word) {
-    return word.spec && !word.value ? ValueCount(*word.spec) : 0;
-}
+size_t NextArgumentsTaken(const TOptionWord& word) { return word.spec && !word.value ? ValueCount(*word.spec) : 0; }
 
 // Reads the option at argv[i] and its values: the rest after "=" for an
 // option of one value, else the next arguments, whatever they begin with;
@@ -61,9 +59,9 @@ TGivenOption ReadOption(int argc, const char* const* argv, int& i) {
     const size_t count = ValueCount(*word.spec);
     if (count == 0 && word.value) throw ECliError("option '" + written + "' takes no value", kGeneralHint);
     if (count > 1 && word.value)
-        throw ECliError("option '" + written + "' takes its values as separate arguments (" +
-                            OptionName(*word.spec) + ")",
-                        kGeneralHint);
+        throw ECliError(
+            "option '" + written + "' takes its values as separate arguments (" + OptionName(*word.spec) + ")",
+            kGeneralHint);
     TGivenOption given{word.spec, written, {}};
     if (word.value) {
         given.values.push_back(*word.value);
@@ -168,8 +166,9 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     // The store takes an empty path as "no file" and would quietly do nothing.
     if (file.empty()) throw ECliError("FILE is empty", UsageLine(*command));
     if (file == u"-" && !command->readsStandardInput)
-        throw ECliError("'" + std::string(name) + "' writes FILE, so FILE cannot be \"-\" (standard input); "
-                        "write ./- for a file named \"-\"",
+        throw ECliError("'" + std::string(name) +
+                            "' writes FILE, so FILE cannot be \"-\" (standard input); "
+                            "write ./- for a file named \"-\"",
                         UsageLine(*command));
     return line;
 }

@@ -30,22 +30,19 @@ void CheckKeptByFile(std::u16string_view section, std::u16string_view ident, std
     if (!unkept) return;
     const std::string name = where + ArgumentName(unkept->text);
     switch (unkept->reason) {
-    case TUnkeptReason::LineBreak:
-        throw ECliError(name + " holds a line break, which an INI file cannot keep");
-    case TUnkeptReason::Nul:
-        throw ECliError(name + " holds a NUL character, which an INI file cannot keep");
+    case TUnkeptReason::LineBreak: throw ECliError(name + " holds a line break, which an INI file cannot keep");
+    case TUnkeptReason::Nul: throw ECliError(name + " holds a NUL character, which an INI file cannot keep");
     case TUnkeptReason::EqualsInIdent:
         throw ECliError(where + "IDENT holds \"=\", which would end the ident when the file is read");
     case TUnkeptReason::ReadsAsHeader:
-        throw ECliError(where + "an IDENT that begins with \"[\" and a VALUE that ends with \"]\" would be read as "
-                                "a section header");
+        throw ECliError(where +
+                        "an IDENT that begins with \"[\" and a VALUE that ends with \"]\" would be read as "
+                        "a section header");
     }
 }
 
 // Nothing found: exit 1, and nothing was written.
-int ExitCode(const TEditResult& result) {
-    return result.status == TEditStatus::NotFound ? kExitNotFound : kExitOk;
-}
+int ExitCode(const TEditResult& result) { return result.status == TEditStatus::NotFound ? kExitNotFound : kExitOk; }
 
 }  // namespace
 

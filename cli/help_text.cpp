@@ -115,8 +115,6 @@ std::string HelpText() {
     return text;
 }
 
-std::string_view VersionText() {
-    return "dizevar " DIZEVAR_VERSION "\n";
-}
+std::string_view VersionText() { return "dizevar " DIZEVAR_VERSION "\n"; }
 
 }  // namespace dizevar::cli

@@ -45,7 +45,8 @@ int WriteShellAssignments(TOutput& out, const std::vector<TIdentPair>& entries) 
     std::string line;
     for (const TIdentPair& entry : entries) {
         if (!IsShellName(entry[0])) {
-            ShowMessage("dizevar: skipped the ident " + JsonQuoted(entry[0]) + ", which is not a shell variable name\n");
+            ShowMessage("dizevar: skipped the ident " + JsonQuoted(entry[0]) +
+                        ", which is not a shell variable name\n");
             skipped = true;
             continue;
         }
@@ -63,8 +64,7 @@ int RunList(const TRequest& request, TOutput& out) {
     const TOptions& options = request.options;
     const bool oneSection = args.size() > 1;
     if (options.format == TFormat::Shell) {
-        if (!oneSection)
-            throw ECliError("--format=sh needs a SECTION", "usage: dizevar list --format=sh FILE SECTION");
+        if (!oneSection) throw ECliError("--format=sh needs a SECTION", "usage: dizevar list --format=sh FILE SECTION");
         if (options.null) throw ECliError("-z and --format=sh do not go together");
     }
     const TRecordForm form = options.null ? TRecordForm{'\n', '\0'} : TRecordForm{'\t', '\n'};

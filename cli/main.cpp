@@ -19,9 +19,9 @@ namespace {
 
 int Run(const TCommandLine& line, TOutput& out) {
     switch (line.action) {
-        case TAction::Run: return line.command->run(line.request, out);
-        case TAction::Help: out.Append(HelpText()); return kExitOk;
-        case TAction::Version: out.Append(VersionText()); return kExitOk;
+    case TAction::Run: return line.command->run(line.request, out);
+    case TAction::Help: out.Append(HelpText()); return kExitOk;
+    case TAction::Version: out.Append(VersionText()); return kExitOk;
     }
     return kExitError;
 }

@@ -55,7 +55,8 @@ constexpr std::array kOptions = {
                 "end every item with NUL instead of a line break; the fields of a list record are then "
                 "separated by a line break",
                 ApplyNull},
-    TOptionSpec{kOptAll, '\0', "all", "", "every value of IDENT in the last section named SECTION, in file order", ApplyAll},
+    TOptionSpec{kOptAll, '\0', "all", "", "every value of IDENT in the last section named SECTION, in file order",
+                ApplyAll},
     TOptionSpec{kOptDefault, '\0', "default", "VALUE", "print VALUE and exit 0 when the entry is missing",
                 ApplyDefault},
     TOptionSpec{kOptFormat, '\0', "format", "sh",

@@ -26,8 +26,8 @@ enum TOption : uint32_t {
 
 struct TOptionSpec {
     TOption option;
-    char shortName;              // '\0' when there is none
-    std::string_view longName;   // without the leading "--"
+    char shortName;             // '\0' when there is none
+    std::string_view longName;  // without the leading "--"
     // The names of its values, one word each ("VALUE", "SECTION IDENT
     // VALUE"); empty when it takes none.
     std::string_view valueName;

@@ -84,13 +84,9 @@ private:
 
 }  // namespace
 
-std::vector<std::string> StartUp(int argc, char** argv) {
-    return std::vector<std::string>(argv, argv + argc);
-}
+std::vector<std::string> StartUp(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
 
-std::optional<std::u16string> ArgumentText(std::string_view argument) {
-    return Utf8ToUtf16(argument);
-}
+std::optional<std::u16string> ArgumentText(std::string_view argument) { return Utf8ToUtf16(argument); }
 
 // write() may take less than it is given; go on until all is out.
 std::string Write(TStream stream, std::string_view bytes) {
@@ -118,8 +114,6 @@ TStandardInputCopy::TStandardInputCopy() {
     copy.Keep();  // from here on the destructor removes it
 }
 
-TStandardInputCopy::~TStandardInputCopy() {
-    ::unlink(Utf16ToUtf8(fPath).c_str());
-}
+TStandardInputCopy::~TStandardInputCopy() { ::unlink(Utf16ToUtf8(fPath).c_str()); }
 
 }  // namespace dizevar::cli::platform

@@ -57,11 +57,23 @@ std::optional<std::u16string> FromExtendedUtf8(std::string_view bytes) {
         size_t length = 0;
         char32_t c = 0;
         char32_t least = 0;
-        if (b < 0x80) { length = 1; c = b; }
-        else if ((b & 0xE0) == 0xC0) { length = 2; c = b & 0x1F; least = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { length = 3; c = b & 0x0F; least = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { length = 4; c = b & 0x07; least = 0x10000; }
-        else return std::nullopt;
+        if (b < 0x80) {
+            length = 1;
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            length = 2;
+            c = b & 0x1F;
+            least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            length = 3;
+            c = b & 0x0F;
+            least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            length = 4;
+            c = b & 0x07;
+            least = 0x10000;
+        } else
+            return std::nullopt;
         if (bytes.size() - i < length) return std::nullopt;
         for (size_t k = 1; k < length; ++k) {
             const unsigned char t = static_cast<unsigned char>(bytes[i + k]);
@@ -163,9 +175,7 @@ std::vector<std::string> StartUp(int /*argc*/, char** /*argv*/) {
     return arguments;
 }
 
-std::optional<std::u16string> ArgumentText(std::string_view argument) {
-    return FromExtendedUtf8(argument);
-}
+std::optional<std::u16string> ArgumentText(std::string_view argument) { return FromExtendedUtf8(argument); }
 
 std::string Write(TStream stream, std::string_view bytes) {
     const HANDLE handle = ::GetStdHandle(stream == TStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -241,8 +251,6 @@ TStandardInputCopy::TStandardInputCopy() {
     fPath.assign(path.begin(), path.end());
 }
 
-TStandardInputCopy::~TStandardInputCopy() {
-    ::DeleteFileW(std::wstring(fPath.begin(), fPath.end()).c_str());
-}
+TStandardInputCopy::~TStandardInputCopy() { ::DeleteFileW(std::wstring(fPath.begin(), fPath.end()).c_str()); }
 
 }  // namespace dizevar::cli::platform

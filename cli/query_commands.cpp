@@ -111,8 +111,7 @@ int RunExists(const TRequest& request, TOutput& out) {
     const std::vector<std::u16string>& args = request.args;
     TZemDIZEvar store(nullptr);
     LoadInputFile(store, args[0]);
-    const int32_t position =
-        args.size() > 2 ? store.IdentExists(args[1], args[2]) : store.SectionExists(args[1]);
+    const int32_t position = args.size() > 2 ? store.IdentExists(args[1], args[2]) : store.SectionExists(args[1]);
     out.Append(std::to_string(position) + '\n');
     return position < 0 ? kExitNotFound : kExitOk;
 }

@@ -25,8 +25,8 @@ using TKind = dizevar::TIniEdit::TKind;
 
 namespace {
 
-constexpr char16_t kAlphabet[] = {u'a', u'b', u' ', u'=', u'[', u']', u';', 0x00E9, 0x4E2D, 0x20AC,
-                                  0x0081, u'\r', u'\n', u'\0', 0xD800, 0x0080};
+constexpr char16_t kAlphabet[] = {u'a',   u'b',   u' ',   u'=',  u'[',  u']',  u';',   0x00E9,
+                                  0x4E2D, 0x20AC, 0x0081, u'\r', u'\n', u'\0', 0xD800, 0x0080};
 
 std::u16string NewText(FuzzedDataProvider& in, size_t maxLength = 3) {
     std::u16string text;
@@ -216,8 +216,8 @@ bool MustRefuse(std::string_view bytes, const std::vector<TIniEdit>& edits) {
 std::string ShowEdit(const TIniEdit& e) {
     switch (e.kind) {
     case TKind::Set:
-        return std::string(e.existingOnly ? "SetExisting(" : "Set(") + Show(e.section) + ", " + Show(e.ident) +
-               ", " + Show(e.value) + ")";
+        return std::string(e.existingOnly ? "SetExisting(" : "Set(") + Show(e.section) + ", " + Show(e.ident) + ", " +
+               Show(e.value) + ")";
     case TKind::DeleteEntry: return "DeleteEntry(" + Show(e.section) + ", " + Show(e.ident) + ")";
     case TKind::DeleteSection: return "DeleteSection(" + Show(e.section) + ")";
     }

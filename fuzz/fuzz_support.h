@@ -38,8 +38,8 @@ inline std::string& Trail() {
     std::abort();
 }
 
-#define FUZZ_CHECK(cond, detail) \
-    do { \
+#define FUZZ_CHECK(cond, detail)                                           \
+    do {                                                                   \
         if (!(cond)) ::fuzzing::Fail(__FILE__, __LINE__, #cond, (detail)); \
     } while (0)
 
@@ -95,9 +95,7 @@ inline const std::filesystem::path& ScratchFolder() {
     return folder;
 }
 
-inline std::u16string PathText(const std::filesystem::path& p) {
-    return *dizevar::Utf8ToUtf16(p.string());
-}
+inline std::u16string PathText(const std::filesystem::path& p) { return *dizevar::Utf8ToUtf16(p.string()); }
 
 inline void WriteFile(const std::filesystem::path& p, std::string_view bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -129,13 +127,13 @@ inline void ExpectSameStore(const TZemDIZEvar& store, const ref::Store& model,
                             const std::vector<std::u16string>& extraNames = {},
                             const std::vector<std::u16string>& extraIdents = {}) {
     FUZZ_CHECK(store.SectionCount() == model.SectionCount(),
-               std::to_string(store.SectionCount()) + " sections, expected " +
-                   std::to_string(model.SectionCount()) + "\nexpected:\n" + Show(model.sections));
+               std::to_string(store.SectionCount()) + " sections, expected " + std::to_string(model.SectionCount()) +
+                   "\nexpected:\n" + Show(model.sections));
     for (int32_t i = 0; i < model.SectionCount(); ++i) {
         TSection got = store.Section(i);
-        FUZZ_CHECK(got == model.sections[static_cast<size_t>(i)],
-                   "Section(" + std::to_string(i) + ") = " + Show(got) + "\nexpected " +
-                       Show(model.sections[static_cast<size_t>(i)]));
+        FUZZ_CHECK(got == model.sections[static_cast<size_t>(i)], "Section(" + std::to_string(i) + ") = " + Show(got) +
+                                                                      "\nexpected " +
+                                                                      Show(model.sections[static_cast<size_t>(i)]));
     }
     ExpectOutOfRange(store, -1);
     ExpectOutOfRange(store, model.SectionCount());
@@ -159,12 +157,11 @@ inline void ExpectSameStore(const TZemDIZEvar& store, const ref::Store& model,
                 for (const auto& e : s.idents) idents.insert(e[0]);
         for (const std::u16string& ident : idents) {
             FUZZ_CHECK(store.IdentExists(name, ident) == model.IdentExists(name, ident),
-                       "IdentExists(" + Show(name) + ", " + Show(ident) + ") = " +
-                           std::to_string(store.IdentExists(name, ident)) + ", expected " +
+                       "IdentExists(" + Show(name) + ", " + Show(ident) +
+                           ") = " + std::to_string(store.IdentExists(name, ident)) + ", expected " +
                            std::to_string(model.IdentExists(name, ident)));
             FUZZ_CHECK(store.ReadString(name, ident) == model.ReadString(name, ident),
-                       "ReadString(" + Show(name) + ", " + Show(ident) + ") = " +
-                           Show(store.ReadString(name, ident)));
+                       "ReadString(" + Show(name) + ", " + Show(ident) + ") = " + Show(store.ReadString(name, ident)));
         }
     }
 }

@@ -19,7 +19,7 @@ using namespace fuzzing;
 
 namespace {
 
-constexpr char16_t kAlphabet[] = {u'a', u'b', u'A', u' ', u'=', u'[', u']', u'\r',
+constexpr char16_t kAlphabet[] = {u'a',  u'b',  u'A',   u' ',   u'=',   u'[',   u']', u'\r',
                                   u'\n', u'\0', 0xD800, 0xDC00, 0x00E9, 0x4E2D, u'k', u';'};
 
 std::u16string NewText(FuzzedDataProvider& in) {

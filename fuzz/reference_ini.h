@@ -35,11 +35,20 @@ inline bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         size_t len;
         char32_t cp;
-        if (c < 0x80) { len = 1; cp = c; }
-        else if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1Fu; }
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0Fu; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07u; }
-        else return false;
+        if (c < 0x80) {
+            len = 1;
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07u;
+        } else
+            return false;
         if (bytes.size() - i < len) return false;
         for (size_t k = 1; k < len; ++k) {
             unsigned char t = static_cast<unsigned char>(bytes[i + k]);
@@ -57,10 +66,9 @@ inline bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
 // Windows-1252, with its five undefined bytes kept as the C1 controls.
 inline char16_t Cp1252(unsigned char b) {
     static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     return (b >= 0x80 && b < 0xA0) ? high[b - 0x80] : char16_t(b);
 }
@@ -147,8 +155,7 @@ inline std::string Encode(std::u16string_view text) {
     out = "\xEF\xBB\xBF";
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -174,8 +181,6 @@ inline std::string Encode(std::u16string_view text) {
 }
 
 // The sections of a file's bytes, all steps at once.
-inline std::vector<TSection> Load(std::string_view bytes) {
-    return Parse(Lines(Decode(bytes)));
-}
+inline std::vector<TSection> Load(std::string_view bytes) { return Parse(Lines(Decode(bytes))); }
 
 }  // namespace ref

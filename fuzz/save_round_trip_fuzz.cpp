@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TZemDIZEvar second(nullptr);
     second.LoadINI(PathText(saved));
     const std::vector<TSection> readBack = Sections(second);
-    FUZZ_CHECK(readBack == WithoutLoneSurrogates(loaded),
-               "read back:\n" + Show(readBack) + "saved:\n" + Show(loaded));
+    FUZZ_CHECK(readBack == WithoutLoneSurrogates(loaded), "read back:\n" + Show(readBack) + "saved:\n" + Show(loaded));
     FUZZ_CHECK(second.FilePath() == (loaded.empty() ? u"" : PathText(saved)), Show(second.FilePath()));
 
     // Saving over the file it came from (the empty path) is stable.

@@ -9,8 +9,9 @@ using namespace dizevar;
 namespace {
 
 struct Probe : TComponent {
-    Probe(TComponent* owner, std::vector<std::string>& log, std::string name)
-        : TComponent(owner), log_(log) { SetName(std::move(name)); }
+    Probe(TComponent* owner, std::vector<std::string>& log, std::string name) : TComponent(owner), log_(log) {
+        SetName(std::move(name));
+    }
     ~Probe() override { log_.push_back(Name()); }
     std::vector<std::string>& log_;
 };

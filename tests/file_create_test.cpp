@@ -45,7 +45,8 @@ TEST(CreateFileIfMissing, CreatesOnlyWhereNoFileIs) {
         platform::CreateFileIfMissing(dir / "missing" / "x.ini", "x");
         ADD_FAILURE() << "no EFCreateError";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + (fs::absolute(dir.path()) / "missing/x.ini").string() +
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" +
+                                             (fs::absolute(dir.path()) / "missing/x.ini").string() +
                                              "\". No such file or directory");
     }
     EXPECT_EQ(Entries(dir.path()), 3u);

@@ -29,7 +29,8 @@ TEST(FileLock, ASecondLockWaitsItsTimeThenFailsWithTheLockError) {
             ADD_FAILURE() << "a second lock was granted while the first was held";
         } catch (const EFLockError& e) {
             EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
-            EXPECT_EQ(std::string(e.what()), "Cannot lock file \"" + Utf8(std::filesystem::absolute(path).lexically_normal()) +
+            EXPECT_EQ(std::string(e.what()), "Cannot lock file \"" +
+                                                 Utf8(std::filesystem::absolute(path).lexically_normal()) +
                                                  "\". Another process held its lock for more than 200 ms");
         }
         // A reader does not wait for the lock.

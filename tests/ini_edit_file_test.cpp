@@ -81,14 +81,12 @@ TEST(EditINI, WritesNothingWhenNothingChanges) {
 TEST(EditINI, AMissingFileIsCreatedOnlyWhenSomethingIsAdded) {
     ScratchDir dir;
     EXPECT_EQ(EditINI(U16(dir / "a.ini"), One(TIniEdit::DeleteSection(u"s"))).status, TEditStatus::NotFound);
-    EXPECT_EQ(EditINI(U16(dir / "a.ini"), One(TIniEdit::SetExisting(u"s", u"k", u"v"))).status,
-              TEditStatus::NotFound);
+    EXPECT_EQ(EditINI(U16(dir / "a.ini"), One(TIniEdit::SetExisting(u"s", u"k", u"v"))).status, TEditStatus::NotFound);
     EXPECT_FALSE(fs::exists(dir / "a.ini"));
     EXPECT_EQ(EditINI(U16(dir / "a.ini"), One(TIniEdit::Set(u"s", u"k", u"v"))).status, TEditStatus::Changed);
     EXPECT_EQ(ReadBytes(dir / "a.ini"), "[s]\r\nk=v\r\n");
     // Other characters: UTF-8 without a mark, which the load reads as UTF-8.
-    EXPECT_EQ(EditINI(U16(dir / "b.ini"), One(TIniEdit::Set(u"s", u"k", u"caf\u00e9"))).status,
-              TEditStatus::Changed);
+    EXPECT_EQ(EditINI(U16(dir / "b.ini"), One(TIniEdit::Set(u"s", u"k", u"caf\u00e9"))).status, TEditStatus::Changed);
     EXPECT_EQ(ReadBytes(dir / "b.ini"), "[s]\r\nk=caf\xC3\xA9\r\n");
     // A dangling symbolic link: the file it points to is created.
     fs::create_symlink("c.ini", dir / "link.ini");
@@ -133,7 +131,7 @@ TEST(EditINI, GivesUpWhenAnotherEditorKeepsTheLock) {
         ADD_FAILURE() << "no EFLockError";
     } catch (const EFLockError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot lock file \"" + fs::canonical(file).string() +
-                                              "\". Another process held its lock for more than 300 ms");
+                                             "\". Another process held its lock for more than 300 ms");
     }
     EXPECT_EQ(IdOf(file), before);
 }
@@ -170,9 +168,8 @@ TEST(EditINI, ConcurrentEditsLoseNoUpdate) {
             int code = 0;
             try {
                 const std::u16string key = u"k" + std::u16string(1, static_cast<char16_t>(u'a' + i));
-                code = EditINI(U16(file), One(TIniEdit::Set(u"s", key, u"1")), 60s).status == TEditStatus::Changed
-                           ? 0
-                           : 1;
+                code =
+                    EditINI(U16(file), One(TIniEdit::Set(u"s", key, u"1")), 60s).status == TEditStatus::Changed ? 0 : 1;
             } catch (...) {
                 code = 2;
             }

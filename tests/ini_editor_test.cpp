@@ -55,9 +55,7 @@ std::vector<TSection> Apply(std::vector<TSection> sections, const std::vector<TI
                 s->idents.push_back({e.ident, e.value});
             break;
         }
-        case TKind::DeleteEntry:
-            std::erase_if(s->idents, [&](const TIdentPair& p) { return p[0] == e.ident; });
-            break;
+        case TKind::DeleteEntry: std::erase_if(s->idents, [&](const TIdentPair& p) { return p[0] == e.ident; }); break;
         case TKind::DeleteSection:
             std::erase_if(sections, [&](const TSection& x) { return x.name == e.section; });
             break;
@@ -69,13 +67,16 @@ std::vector<TSection> Apply(std::vector<TSection> sections, const std::vector<TI
 std::string Escaped(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
         else if (c < 0x20 || c >= 0x7F) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02X", c);
             out += buf;
-        } else out.push_back(static_cast<char>(c));
+        } else
+            out.push_back(static_cast<char>(c));
     }
     return out;
 }
@@ -114,17 +115,24 @@ TEST(EditINIBytes, SetChangesTheValueOfTheEntryReadStringReads) {
         {"LF", "; c\n[a]\nk=1\n\n[b]\nk=2\n", {Set(u"a", u"k", u"9")}, "; c\n[a]\nk=9\n\n[b]\nk=2\n"},
         {"CR LF", "; c\r\n[a]\r\nk=1\r\n\r\n[b]\r\n", {Set(u"a", u"k", u"")}, "; c\r\n[a]\r\nk=\r\n\r\n[b]\r\n"},
         {"CR", "[a]\rk=1\r[b]\r", {Set(u"a", u"k", u"long value")}, "[a]\rk=long value\r[b]\r"},
-        {"each line keeps its own line end", "[a]\r\nk=1\rj=2\nx=3\r\n", {Set(u"a", u"j", u"22")},
+        {"each line keeps its own line end",
+         "[a]\r\nk=1\rj=2\nx=3\r\n",
+         {Set(u"a", u"j", u"22")},
          "[a]\r\nk=1\rj=22\nx=3\r\n"},
         {"no line end at the end", "[a]\nk=1", {Set(u"a", u"k", u"2")}, "[a]\nk=2"},
         {"spacing is part of the ident and stays", "[a]\n k = 1 \n", {Set(u"a", u" k ", u" x")}, "[a]\n k = x\n"},
         {"only the text after the first = changes", "[a]\nk=v=w\n", {Set(u"a", u"k", u"x=y")}, "[a]\nk=x=y\n"},
         {"the last entry of the ident in the last section of the name",
-         "[a]\nk=1\nk=2\n[a]\nk=3\nk=4\n[b]\nk=5\n", {Set(u"a", u"k", u"9")},
+         "[a]\nk=1\nk=2\n[a]\nk=3\nk=4\n[b]\nk=5\n",
+         {Set(u"a", u"k", u"9")},
          "[a]\nk=1\nk=2\n[a]\nk=3\nk=9\n[b]\nk=5\n"},
-        {"a line without = is the empty ident's: it gets one", "[a]\n;note\nk=1\n", {Set(u"a", u"", u"x")},
+        {"a line without = is the empty ident's: it gets one",
+         "[a]\n;note\nk=1\n",
+         {Set(u"a", u"", u"x")},
          "[a]\n=x\nk=1\n"},
-        {"an entry after a NUL is not in the text", "[a]\nk=1\n\0[a]\nk=2\n"s, {Set(u"a", u"k", u"3")},
+        {"an entry after a NUL is not in the text",
+         "[a]\nk=1\n\0[a]\nk=2\n"s,
+         {Set(u"a", u"k", u"3")},
          "[a]\nk=3\n\0[a]\nk=2\n"s},
         {"the same value changes nothing", "[a]\nk=1\n", {Set(u"a", u"k", u"1")}, "[a]\nk=1\n"},
         {"brackets in names", "[[a]]\n[x=1\n", {Set(u"[a]", u"[x", u"y] ")}, "[[a]]\n[x=y] \n"},
@@ -136,12 +144,18 @@ TEST(EditINIBytes, SetChangesTheValueOfTheEntryReadStringReads) {
 // before it gets one.
 TEST(EditINIBytes, SetAddsAMissingEntryToTheLastSectionOfTheName) {
     ExpectEdits({
-        {"before the blank lines that end the section", "[a]\nk=1\n\n[b]\n", {Set(u"a", u"j", u"2")},
+        {"before the blank lines that end the section",
+         "[a]\nk=1\n\n[b]\n",
+         {Set(u"a", u"j", u"2")},
          "[a]\nk=1\nj=2\n\n[b]\n"},
-        {"a comment-like line is an entry of the section", "[a]\nk=1\n; end\n\n[b]\n", {Set(u"a", u"j", u"2")},
+        {"a comment-like line is an entry of the section",
+         "[a]\nk=1\n; end\n\n[b]\n",
+         {Set(u"a", u"j", u"2")},
          "[a]\nk=1\n; end\nj=2\n\n[b]\n"},
         {"an empty section: after its header", "[a]\n\n[b]\n", {Set(u"a", u"j", u"2")}, "[a]\nj=2\n\n[b]\n"},
-        {"the last section of the name", "[a]\nk=1\n[a]\n[b]\nx=1\n", {Set(u"a", u"k", u"2")},
+        {"the last section of the name",
+         "[a]\nk=1\n[a]\n[b]\nx=1\n",
+         {Set(u"a", u"k", u"2")},
          "[a]\nk=1\n[a]\nk=2\n[b]\nx=1\n"},
         {"CR LF", "[a]\r\nk=1\r\n", {Set(u"a", u"j", u"2")}, "[a]\r\nk=1\r\nj=2\r\n"},
         {"CR", "[a]\rk=1\r", {Set(u"a", u"j", u"2")}, "[a]\rk=1\rj=2\r"},
@@ -159,31 +173,46 @@ TEST(EditINIBytes, SetAddsAMissingEntryToTheLastSectionOfTheName) {
 TEST(EditINIBytes, SetAddsAMissingSectionAtTheEndSeparatedAsTheFileSeparatesItsSections) {
     ExpectEdits({
         {"an empty file", "", {Set(u"s", u"k", u"v")}, "[s]\r\nk=v\r\n"},
-        {"a blank line before each header", "[a]\nk=1\n\n[b]\nk=2\n", {Set(u"s", u"k", u"v")},
+        {"a blank line before each header",
+         "[a]\nk=1\n\n[b]\nk=2\n",
+         {Set(u"s", u"k", u"v")},
          "[a]\nk=1\n\n[b]\nk=2\n\n[s]\nk=v\n"},
-        {"the store's own layout: an empty line after each section", "[a]\r\nk=1\r\n\r\n[b]\r\n\r\n",
-         {Set(u"s", u"k", u"v")}, "[a]\r\nk=1\r\n\r\n[b]\r\n\r\n[s]\r\nk=v\r\n"},
-        {"no gap before the last header", "[a]\nk=1\n[b]\nk=2\n", {Set(u"s", u"k", u"v")},
+        {"the store's own layout: an empty line after each section",
+         "[a]\r\nk=1\r\n\r\n[b]\r\n\r\n",
+         {Set(u"s", u"k", u"v")},
+         "[a]\r\nk=1\r\n\r\n[b]\r\n\r\n[s]\r\nk=v\r\n"},
+        {"no gap before the last header",
+         "[a]\nk=1\n[b]\nk=2\n",
+         {Set(u"s", u"k", u"v")},
          "[a]\nk=1\n[b]\nk=2\n[s]\nk=v\n"},
-        {"two blank lines before the last header", "[a]\n\n\n[b]\nk=1", {Set(u"s", u"k", u"v")},
+        {"two blank lines before the last header",
+         "[a]\n\n\n[b]\nk=1",
+         {Set(u"s", u"k", u"v")},
          "[a]\n\n\n[b]\nk=1\n\n\n[s]\nk=v\n"},
-        {"one header, first in the file: one blank line", "[a]\nk=1\n", {Set(u"s", u"k", u"v")},
+        {"one header, first in the file: one blank line",
+         "[a]\nk=1\n",
+         {Set(u"s", u"k", u"v")},
          "[a]\nk=1\n\n[s]\nk=v\n"},
-        {"only blank lines before the one header: one blank line", "\n[a]\nk=1\n", {Set(u"s", u"k", u"v")},
+        {"only blank lines before the one header: one blank line",
+         "\n[a]\nk=1\n",
+         {Set(u"s", u"k", u"v")},
          "\n[a]\nk=1\n\n[s]\nk=v\n"},
-        {"lines before the first header only", "; comment\n", {Set(u"s", u"k", u"v")},
-         "; comment\n\n[s]\nk=v\n"},
+        {"lines before the first header only", "; comment\n", {Set(u"s", u"k", u"v")}, "; comment\n\n[s]\nk=v\n"},
         {"blank lines only", "\n\n", {Set(u"s", u"k", u"v")}, "\n\n[s]\nk=v\n"},
         {"before a NUL", "[a]\nk=1\n\0[s]\n"s, {Set(u"s", u"k", u"v")}, "[a]\nk=1\n\n[s]\nk=v\n\0[s]\n"s},
         {"a NUL first", "\0junk"s, {Set(u"s", u"k", u"v")}, "[s]\r\nk=v\r\n\0junk"s},
-        {"other letter case is another name", "[S]\r\nk=1\r\n", {Set(u"s", u"k", u"v")},
+        {"other letter case is another name",
+         "[S]\r\nk=1\r\n",
+         {Set(u"s", u"k", u"v")},
          "[S]\r\nk=1\r\n\r\n[s]\r\nk=v\r\n"},
     });
 }
 
 TEST(EditINIBytes, DeleteEntryRemovesEveryLineOfTheIdentInTheLastSectionOfTheName) {
     ExpectEdits({
-        {"every line of it, nothing else", "[a]\nk=1\n[a]\nk=2\nx=0\n\nk=3\n[b]\nk=4\n", {Del(u"a", u"k")},
+        {"every line of it, nothing else",
+         "[a]\nk=1\n[a]\nk=2\nx=0\n\nk=3\n[b]\nk=4\n",
+         {Del(u"a", u"k")},
          "[a]\nk=1\n[a]\nx=0\n\n[b]\nk=4\n"},
         {"each line with its own line end", "[a]\r\nk=1\rx=2\nk=3\r\n", {Del(u"a", u"k")}, "[a]\r\nx=2\n"},
         {"the last line without a line end", "[a]\nx=1\nk=2", {Del(u"a", u"k")}, "[a]\nx=1\n"},
@@ -194,7 +223,9 @@ TEST(EditINIBytes, DeleteEntryRemovesEveryLineOfTheIdentInTheLastSectionOfTheNam
 
 TEST(EditINIBytes, DeleteSectionRemovesEverySectionOfTheNameUpToTheNextHeader) {
     ExpectEdits({
-        {"each of them, with their blank lines", "; c\n[a]\nk=1\n\n[b]\nx=1\n\n[a]\nk=2\n", {DelSection(u"a")},
+        {"each of them, with their blank lines",
+         "; c\n[a]\nk=1\n\n[b]\nx=1\n\n[a]\nk=2\n",
+         {DelSection(u"a")},
          "; c\n[b]\nx=1\n\n"},
         {"consecutive ones", "[a]\n[a]\nk=1\r\n[b]\r\n", {DelSection(u"a")}, "[b]\r\n"},
         {"the last one, up to a NUL", "[a]\nk=1\n[b]\nx\0[c]\n"s, {DelSection(u"b")}, "[a]\nk=1\n\0[c]\n"s},
@@ -208,11 +239,17 @@ TEST(EditINIBytes, DeleteSectionRemovesEverySectionOfTheNameUpToTheNextHeader) {
 TEST(EditINIBytes, OperationsApplyInOrder) {
     ExpectEdits({
         {"set, then delete what was set", "[a]\nk=1\n", {Set(u"a", u"j", u"2"), Del(u"a", u"k")}, "[a]\nj=2\n"},
-        {"delete a section, then set in it anew", "[a]\nk=1\n\n[b]\nx=1\n", {DelSection(u"a"), Set(u"a", u"k", u"2")},
+        {"delete a section, then set in it anew",
+         "[a]\nk=1\n\n[b]\nx=1\n",
+         {DelSection(u"a"), Set(u"a", u"k", u"2")},
          "[b]\nx=1\n\n[a]\nk=2\n"},
-        {"a new section, then an entry into it", "", {Set(u"s", u"a", u"1"), Set(u"s", u"b", u"2")},
+        {"a new section, then an entry into it",
+         "",
+         {Set(u"s", u"a", u"1"), Set(u"s", u"b", u"2")},
          "[s]\r\na=1\r\nb=2\r\n"},
-        {"changes that cancel out change nothing", "[a]\nk=1\n", {Set(u"a", u"k", u"2"), Set(u"a", u"k", u"1")},
+        {"changes that cancel out change nothing",
+         "[a]\nk=1\n",
+         {Set(u"a", u"k", u"2"), Set(u"a", u"k", u"1")},
          "[a]\nk=1\n"},
     });
 }
@@ -247,24 +284,45 @@ TEST(EditINIBytes, AnOperationThatFindsNothingFailsTheWholeEdit) {
 // The mark, or its absence, and the encoding stay; new texts are written in
 // the file's encoding.
 TEST(EditINIBytes, TheFileKeepsItsEncoding) {
-    const std::string le = "\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0""1\0"s;
-    const std::string be = "\xFE\xFF\0[\0a\0]\0\n\0k\0=\0""1"s;
+    const std::string le =
+        "\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0"
+        "1\0"s;
+    const std::string be =
+        "\xFE\xFF\0[\0a\0]\0\n\0k\0=\0"
+        "1"s;
     ExpectEdits({
-        {"UTF-8 with its mark", "\xEF\xBB\xBF[caf\xC3\xA9]\r\nk=1\r\n", {Set(u"caf\u00e9", u"k", u"\u4e2d")},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF[caf\xC3\xA9]\r\nk=1\r\n",
+         {Set(u"caf\u00e9", u"k", u"\u4e2d")},
          "\xEF\xBB\xBF[caf\xC3\xA9]\r\nk=\xE4\xB8\xAD\r\n"},
-        {"UTF-8 without a mark", "[caf\xC3\xA9]\nk=1\n", {Set(u"caf\u00e9", u"j", u"\U0001F600")},
+        {"UTF-8 without a mark",
+         "[caf\xC3\xA9]\nk=1\n",
+         {Set(u"caf\u00e9", u"j", u"\U0001F600")},
          "[caf\xC3\xA9]\nk=1\nj=\xF0\x9F\x98\x80\n"},
-        {"ASCII, given other characters: UTF-8 without a mark", "[a]\nk=1\n", {Set(u"a", u"k", u"\u00e9")},
+        {"ASCII, given other characters: UTF-8 without a mark",
+         "[a]\nk=1\n",
+         {Set(u"a", u"k", u"\u00e9")},
          "[a]\nk=\xC3\xA9\n"},
-        {"Windows-1252", "[caf\xE9]\r\nk=1\r\n", {Set(u"caf\u00e9", u"k", u"\u20ac\u0081\u00ff")},
+        {"Windows-1252",
+         "[caf\xE9]\r\nk=1\r\n",
+         {Set(u"caf\u00e9", u"k", u"\u20ac\u0081\u00ff")},
          "[caf\xE9]\r\nk=\x80\x81\xFF\r\n"},
-        {"Windows-1252, a new section", "[\xE9]\r\n", {Set(u"\u201c", u"\u0160", u"x")},
+        {"Windows-1252, a new section",
+         "[\xE9]\r\n",
+         {Set(u"\u201c", u"\u0160", u"x")},
          "[\xE9]\r\n\r\n[\x93]\r\n\x8A=x\r\n"},
-        {"UTF-16LE", le, {Set(u"a", u"k", u"\u4e2d"), Set(u"a", u"j", u"2")},
-         "\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0\x2d\x4e\r\0\n\0j\0=\0""2\0\r\0\n\0"s},
-        {"UTF-16BE, an odd last byte stays last", be + "\x7F", {Set(u"a", u"k", u"\xD800")},
+        {"UTF-16LE",
+         le,
+         {Set(u"a", u"k", u"\u4e2d"), Set(u"a", u"j", u"2")},
+         "\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0\x2d\x4e\r\0\n\0j\0=\0"
+         "2\0\r\0\n\0"s},
+        {"UTF-16BE, an odd last byte stays last",
+         be + "\x7F",
+         {Set(u"a", u"k", u"\xD800")},
          "\xFE\xFF\0[\0a\0]\0\n\0k\0=\xD8\0\x7F"s},
-        {"UTF-16LE, a lone surrogate in the file stays", le + "\x00\xD8\r\0"s, {Set(u"b", u"k", u"v")},
+        {"UTF-16LE, a lone surrogate in the file stays",
+         le + "\x00\xD8\r\0"s,
+         {Set(u"b", u"k", u"v")},
          le + "\x00\xD8\r\0\r\0\n\0[\0b\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0"s},
         {"only a mark", "\xEF\xBB\xBF", {Set(u"s", u"k", u"v")}, "\xEF\xBB\xBF[s]\r\nk=v\r\n"},
     });

@@ -39,7 +39,8 @@ private:
 
 std::vector<std::wstring> Names(const std::filesystem::path& folder) {
     std::vector<std::wstring> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().wstring());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().wstring());
     return names;
 }
 
@@ -52,7 +53,9 @@ TEST(WindowsFiles, NonAsciiNamesRoundTrip) {
     store.WriteString(u"Stra\u00dfe", u"\u540d\u524d", u"v\u00e4rde \u2713");
     store.SaveINI(U16(file));
     EXPECT_EQ(Names(folder), std::vector<std::wstring>{file.filename().wstring()});
-    EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF[Stra\xC3\x9F" "e]\r\n\xE5\x90\x8D\xE5\x89\x8D=v\xC3\xA4rde \xE2\x9C\x93\r\n\r\n");
+    EXPECT_EQ(ReadBytes(file),
+              "\xEF\xBB\xBF[Stra\xC3\x9F"
+              "e]\r\n\xE5\x90\x8D\xE5\x89\x8D=v\xC3\xA4rde \xE2\x9C\x93\r\n\r\n");
 
     TZemDIZEvar back(nullptr);
     back.LoadINI(U16(file));
@@ -88,7 +91,8 @@ TEST(WindowsFiles, MessagesNameTheFullWindowsPath) {
     EXPECT_EQ(Utf8(cwd).substr(1, 2), ":\\");
 
     // In English the reasons read as Windows (or Wine) words them.
-    if (PRIMARYLANGID(::GetUserDefaultUILanguage()) != LANG_ENGLISH) GTEST_SKIP() << "the system speaks another language";
+    if (PRIMARYLANGID(::GetUserDefaultUILanguage()) != LANG_ENGLISH)
+        GTEST_SKIP() << "the system speaks another language";
     const std::string reason = NoSuchFile();
     EXPECT_TRUE(reason == "The system cannot find the file specified" || reason == "File not found") << reason;
 }
@@ -114,7 +118,8 @@ TEST(WindowsFiles, ALoadSharesTheFileForReadingOnly) {
             store.LoadINI(U16(file));
             ADD_FAILURE() << "a file open for writing was loaded";
         } catch (const EFOpenError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + Utf8(file) + "\". " + SystemReason(ERROR_SHARING_VIOLATION));
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot open file \"" + Utf8(file) + "\". " + SystemReason(ERROR_SHARING_VIOLATION));
         }
     }
 }
@@ -186,7 +191,8 @@ TEST(WindowsFiles, AReadOnlyTargetIsRefused) {
         store.SaveINI(U16(file));
         ADD_FAILURE() << "a read-only file was replaced";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + Utf8(file) + "\". " + SystemReason(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + Utf8(file) + "\". " + SystemReason(ERROR_ACCESS_DENIED));
     }
     EXPECT_EQ(ReadBytes(file), "old");
     EXPECT_EQ(Names(dir.path()), std::vector<std::wstring>{L"f.ini"});

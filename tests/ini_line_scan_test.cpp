@@ -56,10 +56,10 @@ std::string RandomFile(std::mt19937& rng, int variant) {
         bytes += s + breaks[rng() % 4];
     }
     const size_t at = rng() % (bytes.size() + 1);
-    if (variant == 1) bytes.insert(at, "\xC3\xA9");        // UTF-8 é
-    if (variant == 2) bytes.insert(at, "\xE9");            // Windows-1252 é
+    if (variant == 1) bytes.insert(at, "\xC3\xA9");  // UTF-8 é
+    if (variant == 2) bytes.insert(at, "\xE9");      // Windows-1252 é
     if (variant == 3) bytes.insert(at, std::string(1, '\0'));
-    if (variant == 4) bytes.insert(0, "\xEF\xBB\xBF");     // a mark: no byte scan
+    if (variant == 4) bytes.insert(0, "\xEF\xBB\xBF");  // a mark: no byte scan
     return bytes;
 }
 

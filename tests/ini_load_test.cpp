@@ -21,68 +21,70 @@ void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.what; }
 
 class LoadCases : public ::testing::TestWithParam<LoadCase> {};
 
-TEST_P(LoadCases, GivesTheseSections) {
-    EXPECT_EQ(LoadDump(GetParam().bytes), GetParam().dump);
-}
+TEST_P(LoadCases, GivesTheseSections) { EXPECT_EQ(LoadDump(GetParam().bytes), GetParam().dump); }
 
-INSTANTIATE_TEST_SUITE_P(LineKinds, LoadCases, ::testing::Values(
-    LoadCase{"header only", "[s]", "[s]\n"},
-    LoadCase{"header with final break", "[s]\r\n", "[s]\n"},
-    LoadCase{"last line a header", "[a]\nk=v\n[b]\n", "[a]\n  <k>=<v>\n[b]\n"},
-    LoadCase{"lines before the first header ignored", "x=1\n[s]\nk=v\n", "[s]\n  <k>=<v>\n"},
-    LoadCase{"empty name", "[]\nk=v\n", "[]\n  <k>=<v>\n"},
-    LoadCase{"single [ is an entry", "[s]\n[\n", "[s]\n  <>=<[>\n"},
-    LoadCase{"single ] is an entry", "[s]\n]\n", "[s]\n  <>=<]>\n"},
-    LoadCase{"blank before [", "[s]\n [a]\n", "[s]\n  <>=< [a]>\n"},
-    LoadCase{"blank after ]", "[s]\n[a] \n", "[s]\n  <>=<[a] >\n"},
-    LoadCase{"] inside a name", "[a]b]\n", "[a]b]\n"},
-    LoadCase{"nested brackets", "[[a]]\n", "[[a]]\n"},
-    LoadCase{"= and blanks inside a name", "[ a = b ]\n", "[ a = b ]\n"},
-    LoadCase{"repeated header", "[s]\na=1\n[s]\nb=2\n", "[s]\n  <a>=<1>\n[s]\n  <b>=<2>\n"},
-    LoadCase{"repeated ident", "[s]\nk=1\nk=2\n", "[s]\n  <k>=<1>\n  <k>=<2>\n"},
-    LoadCase{"no header at all", "a=1\nb=2\n", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    LineKinds, LoadCases,
+    ::testing::Values(LoadCase{"header only", "[s]", "[s]\n"}, LoadCase{"header with final break", "[s]\r\n", "[s]\n"},
+                      LoadCase{"last line a header", "[a]\nk=v\n[b]\n", "[a]\n  <k>=<v>\n[b]\n"},
+                      LoadCase{"lines before the first header ignored", "x=1\n[s]\nk=v\n", "[s]\n  <k>=<v>\n"},
+                      LoadCase{"empty name", "[]\nk=v\n", "[]\n  <k>=<v>\n"},
+                      LoadCase{"single [ is an entry", "[s]\n[\n", "[s]\n  <>=<[>\n"},
+                      LoadCase{"single ] is an entry", "[s]\n]\n", "[s]\n  <>=<]>\n"},
+                      LoadCase{"blank before [", "[s]\n [a]\n", "[s]\n  <>=< [a]>\n"},
+                      LoadCase{"blank after ]", "[s]\n[a] \n", "[s]\n  <>=<[a] >\n"},
+                      LoadCase{"] inside a name", "[a]b]\n", "[a]b]\n"},
+                      LoadCase{"nested brackets", "[[a]]\n", "[[a]]\n"},
+                      LoadCase{"= and blanks inside a name", "[ a = b ]\n", "[ a = b ]\n"},
+                      LoadCase{"repeated header", "[s]\na=1\n[s]\nb=2\n", "[s]\n  <a>=<1>\n[s]\n  <b>=<2>\n"},
+                      LoadCase{"repeated ident", "[s]\nk=1\nk=2\n", "[s]\n  <k>=<1>\n  <k>=<2>\n"},
+                      LoadCase{"no header at all", "a=1\nb=2\n", ""}));
 
-INSTANTIATE_TEST_SUITE_P(EntrySplits, LoadCases, ::testing::Values(
-    LoadCase{"k=v=w", "[s]\nk=v=w\n", "[s]\n  <k>=<v=w>\n"},
-    LoadCase{"k==v", "[s]\nk==v\n", "[s]\n  <k>=<=v>\n"},
-    LoadCase{"=v", "[s]\n=v\n", "[s]\n  <>=<v>\n"},
-    LoadCase{"k=", "[s]\nk=\n", "[s]\n  <k>=<>\n"},
-    LoadCase{"no =", "[s]\nkv\n", "[s]\n  <>=<kv>\n"},
-    LoadCase{"comment-like lines are entries", "[s]\n;note\n#x=1\n", "[s]\n  <>=<;note>\n  <#x>=<1>\n"},
-    LoadCase{"two blanks", "[s]\n  \n", "[s]\n  <>=<  >\n"},
-    LoadCase{"blanks around = kept", "[s]\n k = v \n", "[s]\n  < k >=< v >\n"},
-    LoadCase{"empty line gives nothing", "[s]\n\n\nk=v\n\n", "[s]\n  <k>=<v>\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    EntrySplits, LoadCases,
+    ::testing::Values(LoadCase{"k=v=w", "[s]\nk=v=w\n", "[s]\n  <k>=<v=w>\n"},
+                      LoadCase{"k==v", "[s]\nk==v\n", "[s]\n  <k>=<=v>\n"},
+                      LoadCase{"=v", "[s]\n=v\n", "[s]\n  <>=<v>\n"}, LoadCase{"k=", "[s]\nk=\n", "[s]\n  <k>=<>\n"},
+                      LoadCase{"no =", "[s]\nkv\n", "[s]\n  <>=<kv>\n"},
+                      LoadCase{"comment-like lines are entries", "[s]\n;note\n#x=1\n",
+                               "[s]\n  <>=<;note>\n  <#x>=<1>\n"},
+                      LoadCase{"two blanks", "[s]\n  \n", "[s]\n  <>=<  >\n"},
+                      LoadCase{"blanks around = kept", "[s]\n k = v \n", "[s]\n  < k >=< v >\n"},
+                      LoadCase{"empty line gives nothing", "[s]\n\n\nk=v\n\n", "[s]\n  <k>=<v>\n"}));
 
-INSTANTIATE_TEST_SUITE_P(LineBreaks, LoadCases, ::testing::Values(
-    LoadCase{"CR", "[s]\ra\rb", "[s]\n  <>=<a>\n  <>=<b>\n"},
-    LoadCase{"LF", "[s]\na\nb", "[s]\n  <>=<a>\n  <>=<b>\n"},
-    LoadCase{"CR LF", "[s]\r\na\r\nb", "[s]\n  <>=<a>\n  <>=<b>\n"},
-    // LF CR is two breaks with an empty line between, which loads as nothing.
-    LoadCase{"LF CR", "[s]\na\n\rb\n\r", "[s]\n  <>=<a>\n  <>=<b>\n"},
-    LoadCase{"NUL ends the text", std::string("[s]\na=1\nb=2\0\nc=3\n", 17), "[s]\n  <a>=<1>\n  <b>=<2>\n"},
-    LoadCase{"NUL inside a header", std::string("[s]\n[t\0]\n", 9), "[s]\n  <>=<[t>\n"}));
+INSTANTIATE_TEST_SUITE_P(LineBreaks, LoadCases,
+                         ::testing::Values(LoadCase{"CR", "[s]\ra\rb", "[s]\n  <>=<a>\n  <>=<b>\n"},
+                                           LoadCase{"LF", "[s]\na\nb", "[s]\n  <>=<a>\n  <>=<b>\n"},
+                                           LoadCase{"CR LF", "[s]\r\na\r\nb", "[s]\n  <>=<a>\n  <>=<b>\n"},
+                                           // LF CR is two breaks with an empty line between, which loads as nothing.
+                                           LoadCase{"LF CR", "[s]\na\n\rb\n\r", "[s]\n  <>=<a>\n  <>=<b>\n"},
+                                           LoadCase{"NUL ends the text", std::string("[s]\na=1\nb=2\0\nc=3\n", 17),
+                                                    "[s]\n  <a>=<1>\n  <b>=<2>\n"},
+                                           LoadCase{"NUL inside a header", std::string("[s]\n[t\0]\n", 9),
+                                                    "[s]\n  <>=<[t>\n"}));
 
 // The same text in every encoding loads the same sections.
-INSTANTIATE_TEST_SUITE_P(Encodings, LoadCases, ::testing::Values(
-    LoadCase{"ASCII", "[S]\r\nk=caf\r\n", "[S]\n  <k>=<caf>\n"},
-    LoadCase{"UTF-8 with mark", "\xEF\xBB\xBF[S]\r\nk=caf\xC3\xA9\r\n", "[S]\n  <k>=<caf\xC3\xA9>\n"},
-    LoadCase{"UTF-8 without mark", "[S]\r\nk=caf\xC3\xA9\r\n", "[S]\n  <k>=<caf\xC3\xA9>\n"},
-    LoadCase{"UTF-16LE", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0c\0a\0f\0\xE9\0\r\0\n\0", 28),
-             "[S]\n  <k>=<caf\xC3\xA9>\n"},
-    LoadCase{"UTF-16BE", std::string("\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0c\0a\0f\0\xE9\0\r\0\n", 28),
-             "[S]\n  <k>=<caf\xC3\xA9>\n"},
-    LoadCase{"UTF-16LE with an odd last byte", std::string("\xFF\xFE[\0S\0]\0x", 9), "[S]\n"},
-    LoadCase{"Windows-1252 (not UTF-8)", "[S]\r\nk=caf\xE9 \x80\r\n",
-             "[S]\n  <k>=<caf\xC3\xA9 \xE2\x82\xAC>\n"},
-    LoadCase{"undefined 1252 bytes kept as C1 controls", "[S]\nk=\x81\x8D\x8F\x90\x9D\n",
-             "[S]\n  <k>=<\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D>\n"},
-    LoadCase{"overlong UTF-8 is not UTF-8", "[S]\nk=\xC0\xAF\n", "[S]\n  <k>=<\xC3\x80\xC2\xAF>\n"},
-    LoadCase{"encoded surrogate is not UTF-8", "[S]\nk=\xED\xA0\x80\n",
-             "[S]\n  <k>=<\xC3\xAD\xC2\xA0\xE2\x82\xAC>\n"},
-    LoadCase{"cut-off sequence is not UTF-8", "[S]\nk=\xE2\x82", "[S]\n  <k>=<\xC3\xA2\xE2\x80\x9A>\n"},
-    LoadCase{"invalid UTF-8 after the mark loads nothing", "\xEF\xBB\xBF[S]\nk=\xFF\n", ""},
-    LoadCase{"bytes after a NUL still decide the encoding", std::string("[S]\nk=\xC3\xA9\0\xFF", 10),
-             "[S]\n  <k>=<\xC3\x83\xC2\xA9>\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, LoadCases,
+    ::testing::Values(
+        LoadCase{"ASCII", "[S]\r\nk=caf\r\n", "[S]\n  <k>=<caf>\n"},
+        LoadCase{"UTF-8 with mark", "\xEF\xBB\xBF[S]\r\nk=caf\xC3\xA9\r\n", "[S]\n  <k>=<caf\xC3\xA9>\n"},
+        LoadCase{"UTF-8 without mark", "[S]\r\nk=caf\xC3\xA9\r\n", "[S]\n  <k>=<caf\xC3\xA9>\n"},
+        LoadCase{"UTF-16LE", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0c\0a\0f\0\xE9\0\r\0\n\0", 28),
+                 "[S]\n  <k>=<caf\xC3\xA9>\n"},
+        LoadCase{"UTF-16BE", std::string("\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0c\0a\0f\0\xE9\0\r\0\n", 28),
+                 "[S]\n  <k>=<caf\xC3\xA9>\n"},
+        LoadCase{"UTF-16LE with an odd last byte", std::string("\xFF\xFE[\0S\0]\0x", 9), "[S]\n"},
+        LoadCase{"Windows-1252 (not UTF-8)", "[S]\r\nk=caf\xE9 \x80\r\n", "[S]\n  <k>=<caf\xC3\xA9 \xE2\x82\xAC>\n"},
+        LoadCase{"undefined 1252 bytes kept as C1 controls", "[S]\nk=\x81\x8D\x8F\x90\x9D\n",
+                 "[S]\n  <k>=<\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D>\n"},
+        LoadCase{"overlong UTF-8 is not UTF-8", "[S]\nk=\xC0\xAF\n", "[S]\n  <k>=<\xC3\x80\xC2\xAF>\n"},
+        LoadCase{"encoded surrogate is not UTF-8", "[S]\nk=\xED\xA0\x80\n",
+                 "[S]\n  <k>=<\xC3\xAD\xC2\xA0\xE2\x82\xAC>\n"},
+        LoadCase{"cut-off sequence is not UTF-8", "[S]\nk=\xE2\x82", "[S]\n  <k>=<\xC3\xA2\xE2\x80\x9A>\n"},
+        LoadCase{"invalid UTF-8 after the mark loads nothing", "\xEF\xBB\xBF[S]\nk=\xFF\n", ""},
+        LoadCase{"bytes after a NUL still decide the encoding", std::string("[S]\nk=\xC3\xA9\0\xFF", 10),
+                 "[S]\n  <k>=<\xC3\x83\xC2\xA9>\n"}));
 
 TEST(LoadINI, OnlyTheFirstMarkIsSkipped) {
     // The second mark is the character U+FEFF, so the line is no header.
@@ -100,8 +102,8 @@ TEST(LoadINI, LoneSurrogatesFromUtf16PassThrough) {
 TEST(LoadINI, FilesWithoutLinesChangeNothing) {
     ScratchDir dir;
     WriteBytes(dir / "first.ini", "[keep]\nk=v\n");
-    const std::string noLines[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", std::string("\0[a]\n", 5),
-                                   "\xEF\xBB\xBF[a]\n\xC3"};
+    const std::string noLines[] = {
+        "", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", std::string("\0[a]\n", 5), "\xEF\xBB\xBF[a]\n\xC3"};
     for (const std::string& bytes : noLines) {
         TZemDIZEvar store(nullptr);
         store.LoadINI(U16(dir / "first.ini"));

@@ -28,9 +28,9 @@ const Case kCases[] = {
     {u"", u"", u"", kKept},
     {u" s ", u" k ", u" v ", kKept},
     {u"[a]", u";note", u"#x", kKept},
-    {u"a]b", u"k", u"a=b=", kKept},             // values and names may hold "=" and brackets
-    {u"s", u"[x", u"", kKept},                  // "[x=" is no header
-    {u"s", u"", u"y]", kKept},                  // nor is "=y]"
+    {u"a]b", u"k", u"a=b=", kKept},  // values and names may hold "=" and brackets
+    {u"s", u"[x", u"", kKept},       // "[x=" is no header
+    {u"s", u"", u"y]", kKept},       // nor is "=y]"
     {u"s", u"x]", u"[y", kKept},
     {u"a\nb", u"k", u"v", Problem(TEntryText::Section, TUnkeptReason::LineBreak)},
     {u"s", u"k\r", u"v", Problem(TEntryText::Ident, TUnkeptReason::LineBreak)},

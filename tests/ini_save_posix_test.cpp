@@ -58,8 +58,7 @@ TEST(SaveINI, AFullDiskLeavesTheOldFileWhole) {
         try {
             store.SaveINI(U16(dir / "target.ini"));
         } catch (const EWriteError& e) {
-            const std::string expected =
-                "Cannot write file \"" + (dir / "target.ini").string() + "\". File too large";
+            const std::string expected = "Cannot write file \"" + (dir / "target.ini").string() + "\". File too large";
             _exit(e.what() == expected ? 0 : 3);
         } catch (...) {
             _exit(2);

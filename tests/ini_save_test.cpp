@@ -93,7 +93,8 @@ TEST(SaveINI, TargetsThatCannotBeCreatedRaiseTheCreateErrorAndWriteNothing) {
         std::string message;
     } cases[] = {
         {u"", "Cannot create file \"\". " + NoSuchFolder()},  // the empty path names no folder either
-        {U16(dir / "missing" / "x.ini"), "Cannot create file \"" + Utf8(dir / "missing" / "x.ini") + "\". " + NoSuchFolder()},
+        {U16(dir / "missing" / "x.ini"),
+         "Cannot create file \"" + Utf8(dir / "missing" / "x.ini") + "\". " + NoSuchFolder()},
         {U16(dir / "folder"), "Cannot create file \"" + Utf8(dir / "folder") + "\". " + IsAFolder()},
         {U16(dir / "plain" / "x.ini"), "Cannot create file \"" + Utf8(dir / "plain" / "x.ini") + "\". " + UnderAFile()},
     };

@@ -41,8 +41,10 @@ struct Model {
         }
         int32_t j = IdentExists(name, ident);
         auto& idents = sections[static_cast<size_t>(c)].idents;
-        if (j < 0) idents.push_back({std::u16string(ident), std::u16string(value)});
-        else idents[static_cast<size_t>(j)][1] = value;
+        if (j < 0)
+            idents.push_back({std::u16string(ident), std::u16string(value)});
+        else
+            idents[static_cast<size_t>(j)][1] = value;
     }
 };
 
@@ -53,7 +55,8 @@ void ExpectSameAnswers(const TZemDIZEvar& store, const Model& model, const std::
     for (const auto& name : names) {
         ASSERT_EQ(store.SectionExists(name), model.SectionExists(name)) << Utf16ToUtf8(name);
         int32_t c = model.SectionExists(name);
-        ASSERT_EQ(store.IdentCount(name), c < 0 ? 0 : static_cast<int32_t>(model.sections[static_cast<size_t>(c)].idents.size()));
+        ASSERT_EQ(store.IdentCount(name),
+                  c < 0 ? 0 : static_cast<int32_t>(model.sections[static_cast<size_t>(c)].idents.size()));
         for (const auto& ident : idents) {
             int32_t j = model.IdentExists(name, ident);
             ASSERT_EQ(store.IdentExists(name, ident), j) << Utf16ToUtf8(name) << " / " << Utf16ToUtf8(ident);
@@ -96,8 +99,7 @@ TEST(StoreIndex, RandomChangesGiveTheAnswersOfTheWalks) {
                 TSection s = model.sections[static_cast<size_t>(i)];
                 if (rng() % 2) s.name = Name(rng, 6);
                 if (rng() % 3 == 0) s.idents.clear();
-                for (unsigned n = rng() % 20; n > 0; --n)
-                    s.idents.push_back({idents[rng() % idents.size()], u"set"});
+                for (unsigned n = rng() % 20; n > 0; --n) s.idents.push_back({idents[rng() % idents.size()], u"set"});
                 store.SetSection(i, s);
                 model.sections[static_cast<size_t>(i)] = s;
             }
@@ -174,8 +176,8 @@ TEST(StoreIndex, ManyRewritesKeepEveryTextAndTheSavedBytes) {
             for (int j = 0; j < 25; ++j) {
                 std::u16string name = u"sec" + *Utf8ToUtf16(std::to_string(s));
                 std::u16string ident = u"id" + *Utf8ToUtf16(std::to_string(j));
-                std::u16string value = *Utf8ToUtf16(std::string(static_cast<size_t>(j % 7) * 10, 'v') +
-                                                     std::to_string(round));
+                std::u16string value =
+                    *Utf8ToUtf16(std::string(static_cast<size_t>(j % 7) * 10, 'v') + std::to_string(round));
                 store.WriteString(name, ident, value);
                 model.WriteString(name, ident, value);
             }

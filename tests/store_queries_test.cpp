@@ -99,8 +99,7 @@ TEST(Store, RepeatedSectionNamesTheLaterWins) {
     EXPECT_EQ(store.IdentExists(u"s", u"c"), -1);
     EXPECT_EQ(store.ReadString(u"s", u"c"), u"");
     store.WriteString(u"s", u"c", u"new");
-    EXPECT_EQ(Dump(store),
-              "[s]\n  <a>=<1>\n  <b>=<2>\n  <c>=<3>\n[t]\n[s]\n  <b>=<9>\n  <c>=<new>\n");
+    EXPECT_EQ(Dump(store), "[s]\n  <a>=<1>\n  <b>=<2>\n  <c>=<3>\n[t]\n[s]\n  <b>=<9>\n  <c>=<new>\n");
 }
 
 TEST(Store, SectionsToStringPutsOneCRBetweenNames) {

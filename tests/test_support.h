@@ -60,9 +60,7 @@ inline std::u16string U16(const std::filesystem::path& p) {
 }
 
 // A path as UTF-8, the way the store's messages show it.
-inline std::string Utf8(const std::filesystem::path& p) {
-    return Utf16ToUtf8(U16(p));
-}
+inline std::string Utf8(const std::filesystem::path& p) { return Utf16ToUtf8(U16(p)); }
 
 // One line per section, "[name]", then one line per entry, "  <ident>=<value>"
 // with each text in angle brackets, so that empty texts and blanks show.
@@ -71,8 +69,7 @@ inline std::string Dump(const TZemDIZEvar& store) {
     for (int32_t i = 0; i < store.SectionCount(); ++i) {
         TSection s = store.Section(i);
         out += "[" + Utf16ToUtf8(s.name) + "]\n";
-        for (const TIdentPair& e : s.idents)
-            out += "  <" + Utf16ToUtf8(e[0]) + ">=<" + Utf16ToUtf8(e[1]) + ">\n";
+        for (const TIdentPair& e : s.idents) out += "  <" + Utf16ToUtf8(e[0]) + ">=<" + Utf16ToUtf8(e[1]) + ">\n";
     }
     return out;
 }

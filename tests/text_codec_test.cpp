@@ -32,18 +32,25 @@ TEST(SplitLines, BreaksAtCRLFOrEitherAlone) {
 }
 
 TEST(Utf8ToUtf16, RefusesEveryIllFormedSequence) {
-    const std::string bad[] = {"\x80",         "\xC1\xBF",         "\xE0\x9F\xBF", "\xED\xA0\x80",
-                               "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xE2\x82",
-                               "\xFF",         "abcdefgh\xC3"};
+    const std::string bad[] = {"\x80",
+                               "\xC1\xBF",
+                               "\xE0\x9F\xBF",
+                               "\xED\xA0\x80",
+                               "\xF0\x8F\xBF\xBF",
+                               "\xF4\x90\x80\x80",
+                               "\xF5\x80\x80\x80",
+                               "\xE2\x82",
+                               "\xFF",
+                               "abcdefgh\xC3"};
     for (const std::string& b : bad) EXPECT_FALSE(Utf8ToUtf16(b)) << ::testing::PrintToString(b);
-    EXPECT_EQ(Utf8ToUtf16("\xF4\x8F\xBF\xBF\xEF\xBF\xBF\xC2\x80 abcdefghij"),
-              u"\U0010FFFF\uFFFF\u0080 abcdefghij");
+    EXPECT_EQ(Utf8ToUtf16("\xF4\x8F\xBF\xBF\xEF\xBF\xBF\xC2\x80 abcdefghij"), u"\U0010FFFF\uFFFF\u0080 abcdefghij");
 }
 
 TEST(Utf16ToUtf8, ReplacesLoneSurrogates) {
     const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0xD83D, 0xDE00, 0xD800};
     EXPECT_EQ(Utf16ToUtf8(std::u16string_view(lone, 7)),
-              "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD");
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
 TEST(EncodeText, AsciiPlainEverythingElseUtf8WithMark) {
@@ -64,8 +71,13 @@ TEST(Encode, WritesEachEncodingWithItsMark) {
         std::string bytes;
     } cases[] = {
         {u"a\u00e9\u20ac", TTextEncoding::Utf8, "a\xC3\xA9\xE2\x82\xAC"},
-        {u"a\u00e9\u20ac", TTextEncoding::Utf8Bom, "\xEF\xBB\xBF" "a\xC3\xA9\xE2\x82\xAC"},
-        {u"a\u00e9\u20ac", TTextEncoding::Utf16Le, std::string("\xFF\xFE" "a\0\xE9\0\xAC\x20", 8)},
+        {u"a\u00e9\u20ac", TTextEncoding::Utf8Bom,
+         "\xEF\xBB\xBF"
+         "a\xC3\xA9\xE2\x82\xAC"},
+        {u"a\u00e9\u20ac", TTextEncoding::Utf16Le,
+         std::string("\xFF\xFE"
+                     "a\0\xE9\0\xAC\x20",
+                     8)},
         {u"a\u00e9\u20ac", TTextEncoding::Utf16Be, std::string("\xFE\xFF\0a\0\xE9\x20\xAC", 8)},
         {u"a\u00e9\u20ac", TTextEncoding::Windows1252, "a\xE9\x80"},
         {u"\U0001F600", TTextEncoding::Utf16Le, std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6)},
@@ -80,8 +92,7 @@ TEST(Encode, WritesEachEncodingWithItsMark) {
 }
 
 TEST(Encode, Windows1252RefusesWhatItCannotRepresent) {
-    const std::u16string unrepresentable[] = {u"\u0080", u"ab\u4e2d", u"\u0100",
-                                              std::u16string(1, char16_t(0xD800))};
+    const std::u16string unrepresentable[] = {u"\u0080", u"ab\u4e2d", u"\u0100", std::u16string(1, char16_t(0xD800))};
     for (const std::u16string& text : unrepresentable) {
         EXPECT_EQ(detail::Encode(text, TTextEncoding::Windows1252), std::nullopt) << Utf16ToUtf8(text);
         EXPECT_TRUE(detail::Encode(text, TTextEncoding::Utf8Bom));

@@ -20,7 +20,9 @@ struct TBigAllocator {
     T* allocate(size_t n) { return static_cast<T*>(platform::AllocateLarge(n * sizeof(T))); }
     void deallocate(T* p, size_t n) noexcept { platform::FreeLarge(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const TBigAllocator<U>&) const noexcept { return true; }
+    bool operator==(const TBigAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 // An owned block of `count` uninitialised elements of T.
@@ -31,8 +33,7 @@ public:
     explicit TBigBlock(size_t count)
         : fData(count ? static_cast<T*>(platform::AllocateLarge(count * sizeof(T))) : nullptr),
           fBytes(count * sizeof(T)) {}
-    TBigBlock(TBigBlock&& o) noexcept
-        : fData(std::exchange(o.fData, nullptr)), fBytes(std::exchange(o.fBytes, 0)) {}
+    TBigBlock(TBigBlock&& o) noexcept : fData(std::exchange(o.fData, nullptr)), fBytes(std::exchange(o.fBytes, 0)) {}
     TBigBlock& operator=(TBigBlock&& o) noexcept {
         std::swap(fData, o.fData);
         std::swap(fBytes, o.fBytes);

@@ -29,13 +29,13 @@ void CheckKeptByFile(const TIniEdit& edit) {
     switch (unkept->reason) {
     case TUnkeptReason::LineBreak:
         throw EEditError("The " + what + " holds a line break, which an INI line cannot keep");
-    case TUnkeptReason::Nul:
-        throw EEditError("The " + what + " holds a NUL, which ends the text of an INI file");
+    case TUnkeptReason::Nul: throw EEditError("The " + what + " holds a NUL, which ends the text of an INI file");
     case TUnkeptReason::EqualsInIdent:
         throw EEditError("The ident holds \"=\", which would end the ident when the file is read");
     case TUnkeptReason::ReadsAsHeader:
-        throw EEditError("An ident that begins with \"[\" and a value that ends with \"]\" would be read as a "
-                         "section header");
+        throw EEditError(
+            "An ident that begins with \"[\" and a value that ends with \"]\" would be read as a "
+            "section header");
     }
 }
 
@@ -84,8 +84,8 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     out.existingOnly = edit.existingOnly;
     // A name the encoding cannot write is in no line of the file.
     const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection;
-    out.findable = !detail::Unwritable(edit.section, encoding) &&
-                   !(usesIdent && detail::Unwritable(edit.ident, encoding));
+    out.findable =
+        !detail::Unwritable(edit.section, encoding) && !(usesIdent && detail::Unwritable(edit.ident, encoding));
     if (!out.findable) return out;
     out.section = InUnits<Unit>(edit.section, encoding);
     out.ident = InUnits<Unit>(edit.ident, encoding);
@@ -159,8 +159,9 @@ namespace detail {
 
 void CheckReadsAsText(std::string_view bytes, TTextEncoding encoding) {
     if (encoding == TTextEncoding::Utf8Bom && !IsUtf8Bytes(bytes.substr(3)))
-        throw EEditError("The file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
-                         "so it reads as holding no lines");
+        throw EEditError(
+            "The file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
+            "so it reads as holding no lines");
 }
 
 // The bytes are edited where they lie: a file of 50 MB is not copied.
@@ -189,8 +190,9 @@ TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits
         // Deleted bytes may have been all that kept an unmarked file from
         // reading as UTF-8; its other characters would then read differently.
         if (encoding == TTextEncoding::Windows1252 && !IsAsciiBytes(bytes) && IsUtf8Bytes(bytes))
-            throw EEditError("After this edit the Windows-1252 file would read as UTF-8, which would change its "
-                             "other characters");
+            throw EEditError(
+                "After this edit the Windows-1252 file would read as UTF-8, which would change its "
+                "other characters");
     }
     if (edits.size() > 1 && bytes == original) return {TEditStatus::Unchanged, -1};
     return result;

@@ -31,15 +31,13 @@ detail::TScan AddLines(std::basic_string_view<Unit> text, size_t base, detail::T
             inSection = true;
             break;
         }
-        case detail::TLineKind::Blank:
-            break;
+        case detail::TLineKind::Blank: break;
         case detail::TLineKind::Entry:
             // Lines before the first header belong to no section.
             if (inSection) {
                 const detail::TEntrySplit split =
                     detail::SplitEntryAt(eq == std::basic_string_view<Unit>::npos ? eq : eq - b);
-                sections.AddLoadedEntry(base + b, base + b + split.identEnd, base + b + split.valueBegin,
-                                        base + e);
+                sections.AddLoadedEntry(base + b, base + b + split.identEnd, base + b + split.valueBegin, base + e);
             }
             break;
         }

@@ -18,8 +18,7 @@ std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16s
     std::u16string line;
     detail::PutEntryLine(Ident, Value, [&](std::u16string_view piece) { line.append(piece); });
     const std::u16string_view written(line);
-    if (detail::EntryParts(written).ident != Ident)
-        return TUnkeptText{TEntryText::Ident, TUnkeptReason::EqualsInIdent};
+    if (detail::EntryParts(written).ident != Ident) return TUnkeptText{TEntryText::Ident, TUnkeptReason::EqualsInIdent};
     if (detail::KindOfLine(written) != detail::TLineKind::Entry)
         return TUnkeptText{TEntryText::Ident, TUnkeptReason::ReadsAsHeader};
     return std::nullopt;

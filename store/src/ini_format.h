@@ -147,8 +147,7 @@ inline constexpr std::u16string_view kSavedLineEnd = u"\r\n";
 // order, then an empty line; every line ends in CR LF. Calls put(piece) for
 // each piece of that text, in order; identAt(j) and valueAt(j) give entry j.
 template <class IdentAt, class ValueAt, class Put>
-void PutSavedSection(std::u16string_view name, size_t entries, IdentAt&& identAt, ValueAt&& valueAt,
-                     Put&& put) {
+void PutSavedSection(std::u16string_view name, size_t entries, IdentAt&& identAt, ValueAt&& valueAt, Put&& put) {
     PutHeaderLine(name, put);
     put(kSavedLineEnd);
     for (size_t j = 0; j < entries; ++j) {

@@ -84,8 +84,7 @@ typename TTextEditor<Unit>::TView TTextEditor<Unit>::LineEnd() const {
     const Unit* units = fUnits.data();
     for (size_t i = fBegin; i != fEnd; ++i) {
         if (units[i] == Unit('\n')) return TView(kCrLf<Unit> + 1, 1);
-        if (units[i] == Unit('\r'))
-            return TView(kCrLf<Unit>, i + 1 != fEnd && units[i + 1] == Unit('\n') ? 2 : 1);
+        if (units[i] == Unit('\r')) return TView(kCrLf<Unit>, i + 1 != fEnd && units[i + 1] == Unit('\n') ? 2 : 1);
     }
     return TView(kCrLf<Unit>, 2);
 }
@@ -124,15 +123,15 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
 
     bool inTarget = false;
     bool sectionFound = false;
-    size_t insertAt = 0;        // after the last non-blank line of the section
-    bool insertOpen = false;    // that line has no line end
+    size_t insertAt = 0;      // after the last non-blank line of the section
+    bool insertOpen = false;  // that line has no line end
     bool entryFound = false;
-    TLine entry{};              // the last line of the ident in the section
+    TLine entry{};  // the last line of the ident in the section
 
-    bool anyNonBlank = false;   // some line before is not blank
-    size_t blankRun = 0;        // blank lines right before the current line (at the end: the trailing ones)
-    long gap = -1;              // blank lines before the last header, after a non-blank line; -1: none such
-    bool lastOpen = false;      // the text's last line has no line end
+    bool anyNonBlank = false;  // some line before is not blank
+    size_t blankRun = 0;       // blank lines right before the current line (at the end: the trailing ones)
+    long gap = -1;             // blank lines before the last header, after a non-blank line; -1: none such
+    bool lastOpen = false;     // the text's last line has no line end
 
     ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
         if (IsBlankLine(LineText(units, line))) {

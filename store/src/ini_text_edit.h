@@ -23,11 +23,11 @@ namespace dizevar::detail {
 template <class Unit>
 struct TUnitEdit {
     TIniEdit::TKind kind = TIniEdit::TKind::Set;
-    std::basic_string<Unit> section;     // the names looked for
+    std::basic_string<Unit> section;  // the names looked for
     std::basic_string<Unit> ident;
     std::basic_string<Unit> headerLine;  // Set: the lines it may add, as the save writes them
     std::basic_string<Unit> entryLine;
-    std::basic_string<Unit> entryTail;   // Set: what follows the ident in its entry line ("=" and the value)
+    std::basic_string<Unit> entryTail;  // Set: what follows the ident in its entry line ("=" and the value)
     bool existingOnly = false;
     // False when a name cannot occur in the file (its encoding cannot write
     // it): the operation then finds nothing.

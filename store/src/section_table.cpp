@@ -38,9 +38,8 @@ void TSectionTable::BuildIdentIndex(const TSectionRec& r) const {
     index->Reserve(r.count);
     for (uint32_t j = 0; j < r.count; ++j) {
         const std::u16string_view ident = IdentOf(fEntries[r.first + j]);
-        index->Exchange(HashText(ident), static_cast<int32_t>(j), [&](int32_t k) {
-            return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident;
-        });
+        index->Exchange(HashText(ident), static_cast<int32_t>(j),
+                        [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
     }
     r.idents = std::move(index);
 }
@@ -53,9 +52,8 @@ int32_t TSectionTable::FindIdent(int32_t s, std::u16string_view ident) const {
         return -1;
     }
     if (!r.idents) BuildIdentIndex(r);
-    return r.idents->Find(HashText(ident), [&](int32_t k) {
-        return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident;
-    });
+    return r.idents->Find(HashText(ident),
+                          [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
 }
 
 // Where `text` lies in the edit arena, or npos when it lies elsewhere.
@@ -178,9 +176,8 @@ int32_t TSectionTable::AppendEntry(int32_t s, std::u16string_view ident, std::u1
     ++r.count;
     if (r.idents) {
         const std::u16string_view stored = IdentOf(e);
-        r.idents->Exchange(HashText(stored), j, [&](int32_t k) {
-            return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == stored;
-        });
+        r.idents->Exchange(HashText(stored), j,
+                           [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == stored; });
     }
     MaybeCompact();
     return j;

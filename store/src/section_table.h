@@ -86,11 +86,11 @@ public:
     void Replace(int32_t s, const TSection& value);
 
 private:
-    static constexpr uint64_t kEdit = 1ull << 63;     // the text is in the edit arena
-    static constexpr uint64_t kGap = 1ull << 62;      // one unit ("=") between ident and value
+    static constexpr uint64_t kEdit = 1ull << 63;  // the text is in the edit arena
+    static constexpr uint64_t kGap = 1ull << 62;   // one unit ("=") between ident and value
     static constexpr uint64_t kOffset = kGap - 1;
-    static constexpr uint32_t kLongLen = 0xFFFFFFFFu; // the length is in fLongLengths
-    static constexpr uint32_t kIndexFrom = 12;        // shorter sections are walked
+    static constexpr uint32_t kLongLen = 0xFFFFFFFFu;  // the length is in fLongLengths
+    static constexpr uint32_t kIndexFrom = 12;         // shorter sections are walked
 
     // One entry: the ident at `at`, the value right after it (after the gap).
     struct TEntryRec {
@@ -101,21 +101,17 @@ private:
     struct TSectionRec {
         uint64_t nameAt = 0;
         size_t nameLen = 0;
-        size_t first = 0;          // its entries are fEntries[first, first + count)
+        size_t first = 0;  // its entries are fEntries[first, first + count)
         uint32_t count = 0;
-        uint32_t capacity = 0;     // fEntries[first, first + capacity) is its own
-        int32_t prevSame = -1;     // the previous section of the same name, or -1
+        uint32_t capacity = 0;  // fEntries[first, first + capacity) is its own
+        int32_t prevSame = -1;  // the previous section of the same name, or -1
         // A cache, filled by the first lookup that needs it: it changes no answer.
         mutable std::unique_ptr<TPositionIndex> idents;
     };
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
-    const TEntryRec& EntryRec(int32_t s, int32_t j) const {
-        return fEntries[Rec(s).first + static_cast<size_t>(j)];
-    }
-    const char16_t* Ptr(uint64_t at) const {
-        return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset);
-    }
+    const TEntryRec& EntryRec(int32_t s, int32_t j) const { return fEntries[Rec(s).first + static_cast<size_t>(j)]; }
+    const char16_t* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
     size_t LenOf(uint64_t textAt, uint32_t stored) const {
         return stored != kLongLen ? stored : fLongLengths.at(textAt & ~kGap);
     }
@@ -130,12 +126,8 @@ private:
         e.valueLen = StoreLen(ValueAt(at, identLen), valueLen);
         return e;
     }
-    static uint64_t ValueAt(uint64_t at, size_t identLen) {
-        return (at & ~kGap) + identLen + (at & kGap ? 1 : 0);
-    }
-    std::u16string_view IdentOf(const TEntryRec& e) const {
-        return {Ptr(e.at), LenOf(e.at, e.identLen)};
-    }
+    static uint64_t ValueAt(uint64_t at, size_t identLen) { return (at & ~kGap) + identLen + (at & kGap ? 1 : 0); }
+    std::u16string_view IdentOf(const TEntryRec& e) const { return {Ptr(e.at), LenOf(e.at, e.identLen)}; }
     std::u16string_view ValueOf(const TEntryRec& e) const {
         const uint64_t v = ValueAt(e.at, LenOf(e.at, e.identLen));
         return {Ptr(v), LenOf(v, e.valueLen)};
@@ -163,9 +155,9 @@ private:
     TDecodedText fFile;
     const char16_t* fFileText = nullptr;
     std::vector<char16_t, TBigAllocator<char16_t>> fEdit;
-    size_t fEditGarbage = 0;      // units of fEdit no longer referred to
+    size_t fEditGarbage = 0;  // units of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
-    size_t fEntryGarbage = 0;     // records of fEntries no section owns
+    size_t fEntryGarbage = 0;  // records of fEntries no section owns
     std::vector<TSectionRec> fSections;
     TPositionIndex fByName;
     std::unordered_map<uint64_t, size_t> fLongLengths;  // lengths of 2^32 - 1 units and more

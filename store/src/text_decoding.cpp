@@ -57,9 +57,7 @@ TDecodedText Decode(TRawText raw) {
     size_t n = raw.size;
     size_t allocated = n;
     switch (raw.mark) {
-    case TByteOrderMark::Utf16Be:
-        SwapUnitBytes(units + 1, n / 2 - 1);
-        [[fallthrough]];
+    case TByteOrderMark::Utf16Be: SwapUnitBytes(units + 1, n / 2 - 1); [[fallthrough]];
     case TByteOrderMark::Utf16Le:
         // The mark is unit 0; an odd last byte is no unit.
         text.begin = 1;
@@ -110,9 +108,7 @@ std::optional<std::u16string> DecodeAs(std::string_view bytes, TTextEncoding enc
     case TTextEncoding::Utf16Be:
         text.resize(ReadUtf16(in, bytes.size(), encoding == TTextEncoding::Utf16Be, text.data()));
         break;
-    case TTextEncoding::Windows1252:
-        DecodeWindows1252(in, bytes.size(), text.data());
-        break;
+    case TTextEncoding::Windows1252: DecodeWindows1252(in, bytes.size(), text.data()); break;
     }
     return text;
 }

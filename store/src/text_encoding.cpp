@@ -38,7 +38,7 @@ TByteOrderMark MarkOf(TTextEncoding encoding) {
 
 TTextEncoding UnmarkedEncoding(std::string_view bytes) {
     return IsUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ? TTextEncoding::Utf8
-                                                                                       : TTextEncoding::Windows1252;
+                                                                                      : TTextEncoding::Windows1252;
 }
 
 TTextEncoding DetectEncoding(std::string_view bytes) {
@@ -85,8 +85,6 @@ std::optional<std::string> Encode(std::u16string_view text, TTextEncoding encodi
 
 namespace dizevar {
 
-std::string EncodeText(std::u16string_view text) {
-    return *detail::Encode(text, detail::SaveEncoding(text));
-}
+std::string EncodeText(std::u16string_view text) { return *detail::Encode(text, detail::SaveEncoding(text)); }
 
 }  // namespace dizevar

@@ -6,8 +6,8 @@ namespace dizevar {
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
     std::u16string out = std::u16string(bytes.size(), u'\0');
-    const ptrdiff_t n = detail::DecodeUtf8<true>(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                 bytes.size(), out.data());
+    const ptrdiff_t n =
+        detail::DecodeUtf8<true>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.data());
     if (n < 0) return std::nullopt;
     out.resize(static_cast<size_t>(n));
     return out;

@@ -38,15 +38,18 @@ ptrdiff_t DecodeUtf8(const unsigned char* in, size_t n, char16_t* out) {
         size_t len;
         unsigned char lo = 0x80, hi = 0xBF;
         if (b >= 0xC2 && b <= 0xDF) {
-            len = 2; cp = b & 0x1Fu;
+            len = 2;
+            cp = b & 0x1Fu;
         } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3; cp = b & 0x0Fu;
-            if (b == 0xE0) lo = 0xA0;        // no overlong forms
-            if (b == 0xED) hi = 0x9F;        // no encoded surrogates
+            len = 3;
+            cp = b & 0x0Fu;
+            if (b == 0xE0) lo = 0xA0;  // no overlong forms
+            if (b == 0xED) hi = 0x9F;  // no encoded surrogates
         } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4; cp = b & 0x07u;
-            if (b == 0xF0) lo = 0x90;        // no overlong forms
-            if (b == 0xF4) hi = 0x8F;        // nothing above U+10FFFF
+            len = 4;
+            cp = b & 0x07u;
+            if (b == 0xF0) lo = 0x90;  // no overlong forms
+            if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
         } else {
             return -1;
         }

@@ -27,21 +27,16 @@ std::u16string JoinWithCR(int32_t count, NameAt nameAt) {
 
 }  // namespace
 
-TZemDIZEvar::TZemDIZEvar(TComponent* Owner)
-    : TComponent(Owner), fSections(std::make_unique<detail::TSectionTable>()) {}
+TZemDIZEvar::TZemDIZEvar(TComponent* Owner) : TComponent(Owner), fSections(std::make_unique<detail::TSectionTable>()) {}
 
 TZemDIZEvar::TZemDIZEvar(TComponent* Owner, std::u16string_view /*DIZEvarPath*/, bool AutoSave)
     : TComponent(Owner), fSections(std::make_unique<detail::TSectionTable>()), fAutoSave(AutoSave) {}
 
 TZemDIZEvar::~TZemDIZEvar() = default;
 
-int32_t TZemDIZEvar::SectionCount() const {
-    return fSections->Count();
-}
+int32_t TZemDIZEvar::SectionCount() const { return fSections->Count(); }
 
-int32_t TZemDIZEvar::SectionExists(std::u16string_view Section) const {
-    return fSections->Find(Section);
-}
+int32_t TZemDIZEvar::SectionExists(std::u16string_view Section) const { return fSections->Find(Section); }
 
 int32_t TZemDIZEvar::IdentCount(std::u16string_view Section) const {
     const int32_t c = fSections->Find(Section);
@@ -72,8 +67,7 @@ std::u16string TZemDIZEvar::ReadString(std::u16string_view Section, std::u16stri
     return j < 0 ? std::u16string() : std::u16string(fSections->Value(c, j));
 }
 
-void TZemDIZEvar::WriteString(std::u16string_view Section, std::u16string_view Ident,
-                              std::u16string_view Value) {
+void TZemDIZEvar::WriteString(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
     int32_t c = fSections->Find(Section);
     if (c < 0) c = fSections->AppendSection(Section);
     const int32_t j = fSections->FindIdent(c, Ident);

@@ -180,12 +180,12 @@ void TWindowCommandsTest::LoadShowsTheTextAndListsTheSections()
     // UTF-8 with its mark; CR LF, LF and CR breaks; a line before the first
     // header, which the store ignores but the memo shows.
     const QString path = Fixture(QStringLiteral("mixed.ini"),
-                                 "\xEF\xBB\xBF" "lead\r\n[one]\r\nk=v\n[tw\xC3\xB6]\rx=1\r\n\r\n[three]\r\n");
+                                 "\xEF\xBB\xBF"
+                                 "lead\r\n[one]\r\nk=v\n[tw\xC3\xB6]\rx=1\r\n\r\n[three]\r\n");
     fForm->IdentWr->setText(QStringLiteral("typed"));
     Load(path);
 
-    QCOMPARE(fForm->INIPreview->toPlainText(),
-             QString::fromUtf8("lead\n[one]\nk=v\n[tw\xC3\xB6]\nx=1\n\n[three]"));
+    QCOMPARE(fForm->INIPreview->toPlainText(), QString::fromUtf8("lead\n[one]\nk=v\n[tw\xC3\xB6]\nx=1\n\n[three]"));
     QCOMPARE(fForm->SectionList->count(), 3);
     QCOMPARE(fForm->SectionList->item(1)->text(), QString::fromUtf8("tw\xC3\xB6"));
     QCOMPARE(fForm->SectionList->SelectedPosition(), -1);
@@ -256,11 +256,14 @@ std::function<void(TOpenDialog*)> ClickFile(const QString& path)
     return [path](TOpenDialog* dialog) {
         QAbstractItemView* files = nullptr;
         for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
-            if (view->isVisible() && qobject_cast<QFileSystemModel*>(view->model()) && !qobject_cast<QHeaderView*>(view))
+            if (view->isVisible() && qobject_cast<QFileSystemModel*>(view->model()) &&
+                !qobject_cast<QHeaderView*>(view))
                 files = view;
         QVERIFY(files);
         // The list fills in the background.
-        const auto place = [&] { return files->visualRect(static_cast<QFileSystemModel*>(files->model())->index(path)); };
+        const auto place = [&] {
+            return files->visualRect(static_cast<QFileSystemModel*>(files->model())->index(path));
+        };
         QTRY_VERIFY(!place().isEmpty());
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, place().center());
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -317,8 +320,7 @@ void TWindowCommandsTest::LoadErrorIsShownAndTheWindowGoesOn()
     Load(missing);
 
     QCOMPARE(boxes.Seen().count, 1);
-    QCOMPARE(boxes.Seen().text,
-             QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
+    QCOMPARE(boxes.Seen().text, QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(missing));
     QCOMPARE(boxes.Seen().icon, QMessageBox::Critical);
     QCOMPARE(boxes.Seen().title, ApplicationTitle());
     // The memo, the list and the store stay as they were, and the window works.
@@ -454,10 +456,14 @@ void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand_data()
 
     const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
     const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
-    const struct { const char* name; int modifiers; } held[] = {
-        {"", none}, {", Ctrl", ctrl}, {", Shift", shift}, {", Ctrl+Shift", ctrl | shift}};
+    const struct {
+        const char* name;
+        int modifiers;
+    } held[] = {{"", none}, {", Ctrl", ctrl}, {", Shift", shift}, {", Ctrl+Shift", ctrl | shift}};
     for (const auto& h : held) {
-        const auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(QString::fromLatin1(what) + QLatin1String(h.name))); };
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(what) + QLatin1String(h.name)));
+        };
         row("left click, another item") << kClick << left << h.modifiers << 0 << 1 << 1 << 1 << true;
         // A click on the selected item runs its command again and keeps it.
         row("left click, the selected item") << kClick << left << h.modifiers << 0 << 0 << 0 << 0 << true;
@@ -490,8 +496,10 @@ void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand_data()
     QTest::newRow("Ctrl+Space") << kKey << 0 << ctrl << int(Qt::Key_Space) << 0 << 0 << 0 << false;
     QTest::newRow("Shift+Space") << kKey << 0 << shift << int(Qt::Key_Space) << 0 << 0 << 0 << false;
     QTest::newRow("Ctrl+A") << kKey << 0 << ctrl << int(Qt::Key_A) << 0 << 0 << 0 << false;
-    QTest::newRow("input method, first letter of another item") << kInputMethod << 0 << none << int(Qt::Key_B) << 0 << 0 << 1 << true;
-    QTest::newRow("input method, first letter of the selected item") << kInputMethod << 0 << none << int(Qt::Key_A) << 0 << 0 << 0 << false;
+    QTest::newRow("input method, first letter of another item")
+        << kInputMethod << 0 << none << int(Qt::Key_B) << 0 << 0 << 1 << true;
+    QTest::newRow("input method, first letter of the selected item")
+        << kInputMethod << 0 << none << int(Qt::Key_A) << 0 << 0 << 0 << false;
 }
 
 void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand()
@@ -508,9 +516,10 @@ void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand()
     const auto held = Qt::KeyboardModifiers(modifiers);
 
     // Item names begin with different letters; values name section and ident.
-    Load(Fixture(QStringLiteral("sel.ini"), "[alpha]\napple=A0\nberry=A1\ncherry=A2\n"
-                                            "[beta]\napple=B0\nberry=B1\ncherry=B2\n"
-                                            "[gamma]\napple=C0\nberry=C1\ncherry=C2\n"));
+    Load(Fixture(QStringLiteral("sel.ini"),
+                 "[alpha]\napple=A0\nberry=A1\ncherry=A2\n"
+                 "[beta]\napple=B0\nberry=B1\ncherry=B2\n"
+                 "[gamma]\napple=C0\nberry=C1\ncherry=C2\n"));
     QApplication::setActiveWindow(fForm.get());
     QVERIFY(QTest::qWaitForWindowActive(fForm.get()));
     const QString sections[] = {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
@@ -529,21 +538,15 @@ void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand()
 
         QWindow* window = fForm->windowHandle();
         switch (gesture) {
-        case kClick:
-            QTest::mouseClick(window, mouse, held, ItemPoint(list, from));
-            break;
-        case kDoubleClick:
-            QTest::mouseDClick(window, mouse, held, ItemPoint(list, from));
-            break;
+        case kClick: QTest::mouseClick(window, mouse, held, ItemPoint(list, from)); break;
+        case kDoubleClick: QTest::mouseDClick(window, mouse, held, ItemPoint(list, from)); break;
         case kDrag:
             QTest::mousePress(window, mouse, held, ItemPoint(list, from));
             QTest::mouseMove(window, ItemPoint(list, from) + QPoint(3, 2));
             QTest::mouseMove(window, ItemPoint(list, to));
             QTest::mouseRelease(window, mouse, held, ItemPoint(list, to));
             break;
-        case kKey:
-            QTest::keyClick(list, Qt::Key(key), held);
-            break;
+        case kKey: QTest::keyClick(list, Qt::Key(key), held); break;
         case kInputMethod: {
             QInputMethodEvent typed;
             typed.setCommitString(QString(QChar(key).toLower()));
@@ -565,7 +568,8 @@ void TWindowCommandsTest::ListSelectionChangesOnlyWithItsCommand()
             QCOMPARE(fForm->IdentWr->text(), idents[selected]);
             QCOMPARE(fForm->ValueWr->text(), QStringLiteral("A%1").arg(selected));
         } else {
-            QVERIFY2(fForm->IdentWr->text() == QLatin1String("typed"), qPrintable(where + QStringLiteral(": a command ran")));
+            QVERIFY2(fForm->IdentWr->text() == QLatin1String("typed"),
+                     qPrintable(where + QStringLiteral(": a command ran")));
             QCOMPARE(fForm->ValueWr->text(), QStringLiteral("typed"));
             QCOMPARE(fForm->SectionWr->text(), QStringLiteral("typed"));
         }
@@ -646,16 +650,36 @@ void TWindowCommandsTest::ExistenceChecks_data()
     QTest::addColumn<QString>("sectionAnswer");
     QTest::addColumn<QString>("identAnswer");  // after a section check alone: unchanged
 
-    QTest::newRow("section, empty store") << false << "Section" << "Ident" << false << "No" << "Ident Exists?";
-    QTest::newRow("ident, empty store") << false << "Section" << "Ident" << true << "No" << "No";
-    QTest::newRow("third section") << true << "Three" << "" << false << "Yes @ pos 2" << "Ident Exists?";
-    QTest::newRow("first section") << true << "one" << "" << false << "Yes @ pos 0" << "Ident Exists?";
-    QTest::newRow("other letter case") << true << "three" << "" << false << "No" << "Ident Exists?";
-    QTest::newRow("trailing blank") << true << "Three " << "" << false << "No" << "Ident Exists?";
-    QTest::newRow("ident found") << true << "two" << "k2" << true << "Yes @ pos 1" << "Yes @ pos 1";
-    QTest::newRow("ident missing") << true << "two" << "nope" << true << "Yes @ pos 1" << "No";
-    QTest::newRow("ident in other case") << true << "two" << "K2" << true << "Yes @ pos 1" << "No";
-    QTest::newRow("ident, section missing") << true << "four" << "k1" << true << "No" << "No";
+    QTest::newRow("section, empty store") << false << "Section"
+                                          << "Ident" << false << "No"
+                                          << "Ident Exists?";
+    QTest::newRow("ident, empty store") << false << "Section"
+                                        << "Ident" << true << "No"
+                                        << "No";
+    QTest::newRow("third section") << true << "Three"
+                                   << "" << false << "Yes @ pos 2"
+                                   << "Ident Exists?";
+    QTest::newRow("first section") << true << "one"
+                                   << "" << false << "Yes @ pos 0"
+                                   << "Ident Exists?";
+    QTest::newRow("other letter case") << true << "three"
+                                       << "" << false << "No"
+                                       << "Ident Exists?";
+    QTest::newRow("trailing blank") << true << "Three "
+                                    << "" << false << "No"
+                                    << "Ident Exists?";
+    QTest::newRow("ident found") << true << "two"
+                                 << "k2" << true << "Yes @ pos 1"
+                                 << "Yes @ pos 1";
+    QTest::newRow("ident missing") << true << "two"
+                                   << "nope" << true << "Yes @ pos 1"
+                                   << "No";
+    QTest::newRow("ident in other case") << true << "two"
+                                         << "K2" << true << "Yes @ pos 1"
+                                         << "No";
+    QTest::newRow("ident, section missing") << true << "four"
+                                            << "k1" << true << "No"
+                                            << "No";
 }
 
 void TWindowCommandsTest::ExistenceChecks()
@@ -734,11 +758,21 @@ void TWindowCommandsTest::ReadString_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("ident");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("value") << "s" << "k" << "v = w";
-    QTest::newRow("value looking like markup") << "s" << "html" << "<b>x</b>";
-    QTest::newRow("empty value") << "s" << "empty" << "";
-    QTest::newRow("missing ident") << "s" << "none" << "";
-    QTest::newRow("missing section") << "t" << "k" << "";
+    QTest::newRow("value") << "s"
+                           << "k"
+                           << "v = w";
+    QTest::newRow("value looking like markup") << "s"
+                                               << "html"
+                                               << "<b>x</b>";
+    QTest::newRow("empty value") << "s"
+                                 << "empty"
+                                 << "";
+    QTest::newRow("missing ident") << "s"
+                                   << "none"
+                                   << "";
+    QTest::newRow("missing section") << "t"
+                                     << "k"
+                                     << "";
 }
 
 void TWindowCommandsTest::ReadString()
@@ -834,7 +868,8 @@ void TWindowCommandsTest::LongTextsPassUncut()
         field->setFocus();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY2(field->text() == pasted, qPrintable(field->objectName() + QStringLiteral(": %1 characters").arg(field->text().size())));
+        QVERIFY2(field->text() == pasted,
+                 qPrintable(field->objectName() + QStringLiteral(": %1 characters").arg(field->text().size())));
     }
     QTest::mouseClick(fForm->WriteStringBtn, Qt::LeftButton);
     QCOMPARE(fForm->ZemDIZEvar1->ReadString(pasted.toStdU16String(), pasted.toStdU16String()), pasted.toStdU16String());

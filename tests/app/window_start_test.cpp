@@ -34,7 +34,10 @@ public:
     bool event(QEvent*) override { throw EAbort(); }
 };
 
-QRect At(int x, int y, int w, int h) { return QRect(x, y, w, h); }
+QRect At(int x, int y, int w, int h)
+{
+    return QRect(x, y, w, h);
+}
 
 }  // namespace
 
@@ -68,17 +71,23 @@ void TWindowStartTest::StateRightAfterStart()
     QCOMPARE(form.focusWidget(), form.INIPreview);
     QCOMPARE(form.INIPreview->textCursor().position(), 0);
 
-    const struct { QLineEdit* edit; const char* text; } edits[] = {
-        {form.SectionWr, "Section"}, {form.IdentWr, "Ident"}, {form.ValueWr, "Value"}};
+    const struct {
+        QLineEdit* edit;
+        const char* text;
+    } edits[] = {{form.SectionWr, "Section"}, {form.IdentWr, "Ident"}, {form.ValueWr, "Value"}};
     for (const auto& e : edits) {
         QCOMPARE(e.edit->text(), QString::fromLatin1(e.text));
         // The edits' normal colour, which the existence checks come back to.
         QCOMPARE(e.edit->palette().color(QPalette::Base), QApplication::palette(e.edit).color(QPalette::Base));
     }
-    const struct { QPushButton* button; const char* caption; } buttons[] = {
-        {form.LoadINI, "Load INI file"}, {form.WriteStringBtn, "Write String"},
-        {form.SectionExistsBtn, "Section Exists?"}, {form.IdentExistsBtn, "Ident Exists?"},
-        {form.ReadStringBtn, "Read String"}};
+    const struct {
+        QPushButton* button;
+        const char* caption;
+    } buttons[] = {{form.LoadINI, "Load INI file"},
+                   {form.WriteStringBtn, "Write String"},
+                   {form.SectionExistsBtn, "Section Exists?"},
+                   {form.IdentExistsBtn, "Ident Exists?"},
+                   {form.ReadStringBtn, "Read String"}};
     for (const auto& b : buttons) {
         QCOMPARE(b.button->text(), QString::fromLatin1(b.caption));
         QVERIFY(!b.button->isDefault());
@@ -137,13 +146,16 @@ void TWindowStartTest::ControlsSitWhereTheLayoutPutsThem()
     TDIZEvarDemoForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const struct { QWidget* control; QRect place; } table[] = {
-        {form.DonateBtn, At(503, 432, 109, 55)},   {form.INIPreview, At(0, 0, 497, 580)},
-        {form.LoadINI, At(503, 8, 522, 25)},       {form.WriteStringBtn, At(736, 129, 161, 23)},
-        {form.SectionWr, At(736, 48, 286, 21)},    {form.IdentWr, At(736, 75, 286, 21)},
-        {form.ValueWr, At(736, 102, 286, 21)},     {form.SectionExistsBtn, At(903, 129, 119, 23)},
+    const struct {
+        QWidget* control;
+        QRect place;
+    } table[] = {
+        {form.DonateBtn, At(503, 432, 109, 55)},      {form.INIPreview, At(0, 0, 497, 580)},
+        {form.LoadINI, At(503, 8, 522, 25)},          {form.WriteStringBtn, At(736, 129, 161, 23)},
+        {form.SectionWr, At(736, 48, 286, 21)},       {form.IdentWr, At(736, 75, 286, 21)},
+        {form.ValueWr, At(736, 102, 286, 21)},        {form.SectionExistsBtn, At(903, 129, 119, 23)},
         {form.IdentExistsBtn, At(903, 158, 119, 23)}, {form.SectionList, At(503, 48, 121, 250)},
-        {form.IdentList, At(630, 48, 100, 250)},   {form.ReadStringBtn, At(736, 158, 161, 23)},
+        {form.IdentList, At(630, 48, 100, 250)},      {form.ReadStringBtn, At(736, 158, 161, 23)},
         {form.Instructions, At(503, 304, 514, 106)},
     };
     for (const auto& row : table) {
@@ -157,7 +169,8 @@ void TWindowStartTest::ControlsSitWhereTheLayoutPutsThem()
         QWidget* hit = form.childAt(row.place.center());
         QVERIFY2(hit == row.control || row.control->isAncestorOf(hit),
                  qPrintable(row.control->objectName() + QStringLiteral(" is covered by ") +
-                            (hit ? hit->objectName() + QLatin1Char(' ') + QLatin1String(hit->metaObject()->className()) : QStringLiteral("nothing"))));
+                            (hit ? hit->objectName() + QLatin1Char(' ') + QLatin1String(hit->metaObject()->className())
+                                 : QStringLiteral("nothing"))));
     }
 
     // A list item is 13 pixels high.
@@ -173,9 +186,9 @@ void TWindowStartTest::TabVisitsTheControlsInOrderAndSkipsTheRest()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.INIPreview);
 
-    const QList<QWidget*> expected = {form.LoadINI, form.WriteStringBtn, form.SectionWr, form.IdentWr,
-                                      form.ValueWr, form.SectionExistsBtn, form.IdentExistsBtn,
-                                      form.SectionList, form.IdentList, form.ReadStringBtn, form.INIPreview};
+    const QList<QWidget*> expected = {form.LoadINI,   form.WriteStringBtn,   form.SectionWr,      form.IdentWr,
+                                      form.ValueWr,   form.SectionExistsBtn, form.IdentExistsBtn, form.SectionList,
+                                      form.IdentList, form.ReadStringBtn,    form.INIPreview};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
@@ -215,13 +228,19 @@ void TWindowStartTest::TitleRule_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain") << "/usr/bin/DIZEvarDemo" << "Dizevardemo";
-    QTest::newRow("cut at the first dot") << "/opt/a.b/DIZEvarDemo.exe.old" << "Dizevardemo";
-    QTest::newRow("first kept lower") << "/x/dEMO" << "demo";
-    QTest::newRow("one letter") << "/x/Q" << "Q";
+    QTest::newRow("plain") << "/usr/bin/DIZEvarDemo"
+                           << "Dizevardemo";
+    QTest::newRow("cut at the first dot") << "/opt/a.b/DIZEvarDemo.exe.old"
+                                          << "Dizevardemo";
+    QTest::newRow("first kept lower") << "/x/dEMO"
+                                      << "demo";
+    QTest::newRow("one letter") << "/x/Q"
+                                << "Q";
     QTest::newRow("non-ASCII") << QString::fromUtf8("/x/ÄÖÜx") << QString::fromUtf8("Äöüx");
-    QTest::newRow("dot first") << "/x/.Hidden" << "";
-    QTest::newRow("no folder") << "Tool.bin" << "Tool";
+    QTest::newRow("dot first") << "/x/.Hidden"
+                               << "";
+    QTest::newRow("no folder") << "Tool.bin"
+                               << "Tool";
 }
 
 void TWindowStartTest::TitleRule()
@@ -237,15 +256,23 @@ void TWindowStartTest::ErrorDisplayText_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("letter") << "Cannot open file \"/a\". No such file or directory"
                             << "Cannot open file \"/a\". No such file or directory.";
-    QTest::newRow("digit") << "code 7" << "code 7.";
-    QTest::newRow("slash, just above '.'") << "in /tmp/" << "in /tmp/.";
+    QTest::newRow("digit") << "code 7"
+                           << "code 7.";
+    QTest::newRow("slash, just above '.'") << "in /tmp/"
+                                           << "in /tmp/.";
     QTest::newRow("non-ASCII") << QString::fromUtf8("Größe") << QString::fromUtf8("Größe.");
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("hyphen, just below '.'") << "a-" << "a-";
-    QTest::newRow("bang") << "Stop!" << "Stop!";
-    QTest::newRow("parenthesis") << "(none)" << "(none)";
-    QTest::newRow("blank") << "trailing " << "trailing ";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("hyphen, just below '.'") << "a-"
+                                            << "a-";
+    QTest::newRow("bang") << "Stop!"
+                          << "Stop!";
+    QTest::newRow("parenthesis") << "(none)"
+                                 << "(none)";
+    QTest::newRow("blank") << "trailing "
+                           << "trailing ";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TWindowStartTest::ErrorDisplayText()
@@ -258,15 +285,15 @@ void TWindowStartTest::ErrorDisplayText()
 void TWindowStartTest::ErrorLeavingAHandlerIsShownAndTheLoopGoesOn()
 {
     TMessageBoxWatch watch;
-    TFailingReceiver<dizevar::EFOpenError> failing("Cannot open file \"/nowhere/\xC3\xA4.ini\". No such file or directory");
+    TFailingReceiver<dizevar::EFOpenError> failing(
+        "Cannot open file \"/nowhere/\xC3\xA4.ini\". No such file or directory");
     QEvent event(QEvent::User);
     QVERIFY(!QCoreApplication::sendEvent(&failing, &event));
 
     QCOMPARE(watch.Seen().count, 1);
     QCOMPARE(watch.Seen().title, ApplicationTitle());
     QCOMPARE(watch.Seen().title, QStringLiteral("window_start_test"));  // first character as it is
-    QCOMPARE(watch.Seen().text,
-             QString::fromUtf8("Cannot open file \"/nowhere/ä.ini\". No such file or directory."));
+    QCOMPARE(watch.Seen().text, QString::fromUtf8("Cannot open file \"/nowhere/ä.ini\". No such file or directory."));
     QCOMPARE(watch.Seen().icon, QMessageBox::Critical);
     QCOMPARE(watch.Seen().buttonCount, 1);
     QCOMPARE(watch.Seen().textFormat, Qt::PlainText);
@@ -290,10 +317,9 @@ void TWindowStartTest::AbortErrorShowsNothing()
 void TWindowStartTest::FailedWindowCreationShowsTheErrorAndEndsWithOne()
 {
     TMessageBoxWatch watch;
-    const int exitCode = RunDemo(*static_cast<TDemoApplication*>(QCoreApplication::instance()),
-                                 []() -> std::unique_ptr<TDIZEvarDemoForm> {
-                                     throw std::runtime_error("Cannot read the donate picture");
-                                 });
+    const int exitCode = RunDemo(
+        *static_cast<TDemoApplication*>(QCoreApplication::instance()),
+        []() -> std::unique_ptr<TDIZEvarDemoForm> { throw std::runtime_error("Cannot read the donate picture"); });
     QCOMPARE(exitCode, 1);
     QCOMPARE(watch.Seen().count, 1);
     QCOMPARE(watch.Seen().text, QStringLiteral("Cannot read the donate picture."));

@@ -11,8 +11,7 @@ using namespace dizevar::testing;
 
 namespace {
 
-const std::string kGeneralHint =
-    "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n";
+const std::string kGeneralHint = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n";
 
 TEST(CliErrors, ShowTheMessageAndExit2) {
     ScratchDir dir;
@@ -27,10 +26,13 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
         {{"fetch", "f.ini"}, "dizevar: unknown command 'fetch'\n" + kGeneralHint},
         {{"DUMP", "f.ini"}, "dizevar: unknown command 'DUMP'\n" + kGeneralHint},
         {{"dump"}, "dizevar: wrong number of arguments for 'dump'\nusage: dizevar dump FILE\n"},
-        {{"sections", "f.ini", "s"}, "dizevar: wrong number of arguments for 'sections'\nusage: dizevar sections FILE\n"},
+        {{"sections", "f.ini", "s"},
+         "dizevar: wrong number of arguments for 'sections'\nusage: dizevar sections FILE\n"},
         {{"idents", "f.ini"}, "dizevar: wrong number of arguments for 'idents'\nusage: dizevar idents FILE SECTION\n"},
-        {{"get", "f.ini", "s"}, "dizevar: wrong number of arguments for 'get'\nusage: dizevar get FILE SECTION IDENT\n"},
-        {{"exists", "f.ini"}, "dizevar: wrong number of arguments for 'exists'\nusage: dizevar exists FILE SECTION [IDENT]\n"},
+        {{"get", "f.ini", "s"},
+         "dizevar: wrong number of arguments for 'get'\nusage: dizevar get FILE SECTION IDENT\n"},
+        {{"exists", "f.ini"},
+         "dizevar: wrong number of arguments for 'exists'\nusage: dizevar exists FILE SECTION [IDENT]\n"},
         {{"exists", "f.ini", "s", "k", "x"},
          "dizevar: wrong number of arguments for 'exists'\nusage: dizevar exists FILE SECTION [IDENT]\n"},
         {{"set", "f.ini", "s", "k"},
@@ -40,7 +42,7 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
 #ifndef _WIN32  // a Windows command line is UTF-16 and holds no bytes
         {{"dump", "f\xFF.ini"}, "dizevar: FILE is not valid UTF-8\n"},
         {{"get", "f.ini", "s\xC3", "k"}, "dizevar: SECTION is not valid UTF-8\n"},
-        {{"exists", "f.ini", "s", "\xC0\xAF"}, "dizevar: IDENT is not valid UTF-8\n"},            // overlong
+        {{"exists", "f.ini", "s", "\xC0\xAF"}, "dizevar: IDENT is not valid UTF-8\n"},        // overlong
         {{"set", "f.ini", "s", "k", "\xED\xA0\x80"}, "dizevar: VALUE is not valid UTF-8\n"},  // a surrogate
 #endif
         {{"dump", "missing.ini"}, "Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n"},

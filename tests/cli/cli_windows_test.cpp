@@ -25,8 +25,12 @@ TEST(WindowsTool, NonAsciiFileNamesAndTextsRoundTrip) {
     ScratchDir dir;
     const std::filesystem::path folder = dir.path() / L"\u00dcn\u00efc\u00f6d\u00e9 \u76ee\u5f55";
     std::filesystem::create_directory(folder);
-    const std::string file = "Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80.ini";
-    const std::string section = "Stra\xC3\x9F" "e";
+    const std::string file =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80.ini";
+    const std::string section =
+        "Stra\xC3\x9F"
+        "e";
     const std::string value = "v\xC3\xA4rde \xE2\x9C\x93";
 
     ToolRun set = RunTool({"set", file, section, "\xE5\x90\x8D\xE5\x89\x8D", value}, folder);
@@ -40,7 +44,8 @@ TEST(WindowsTool, NonAsciiFileNamesAndTextsRoundTrip) {
     } cases[] = {
         {{"get", file, section, "\xE5\x90\x8D\xE5\x89\x8D"}, value + "\n"},
         {{"sections", file}, section + "\n"},
-        {{"dump", file}, "[\n  {\"name\": \"" + section + "\", \"idents\": [[\"\xE5\x90\x8D\xE5\x89\x8D\", \"" + value + "\"]]}\n]\n"},
+        {{"dump", file},
+         "[\n  {\"name\": \"" + section + "\", \"idents\": [[\"\xE5\x90\x8D\xE5\x89\x8D\", \"" + value + "\"]]}\n]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -108,9 +113,11 @@ TEST(WindowsTool, StandardInputErrorsAndTheCopyLeftBehind) {
         RunSetup setup;
         std::string err;
     } cases[] = {
-        {"no stdin", {dir.path(), {}, {}, true, temp(dir / "tmp"), {}},
+        {"no stdin",
+         {dir.path(), {}, {}, true, temp(dir / "tmp"), {}},
          "dizevar: cannot read standard input: " + SystemReason(6) + "\n"},  // ERROR_INVALID_HANDLE
-        {"TMP a file", {dir.path(), std::string("[s]\nk=v\n"), {}, false, temp(dir / "plain"), {}},
+        {"TMP a file",
+         {dir.path(), std::string("[s]\nk=v\n"), {}, false, temp(dir / "plain"), {}},
          "dizevar: cannot keep standard input in a temporary file in " + Utf8(dir / "plain") + ": " + NoSuchFolder() +
              "\n"},
     };

@@ -52,8 +52,8 @@ struct CompletionCase {
     std::vector<std::string> candidates;
 };
 
-const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list", "get",
-                                            "exists", "set", "del", "edit", "rewrite"};
+const std::vector<std::string> kCommands = {"dump",   "sections", "idents", "list", "get",
+                                            "exists", "set",      "del",    "edit", "rewrite"};
 
 #ifdef DIZEVAR_BASH
 
@@ -85,8 +85,8 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "del", "f\\ 1.ini", "m"}, {"my\\ sec"}},
         {{"dizevar", "del", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "edit", "--set", "a", "-x", "1", "f\\ 1.ini", "--del", "s", ""}, {}},
-        {{"dizevar", "edit", "--set", "a", "k", "v", "-"}, {"--existing", "--set", "--del", "--del-section", "-h",
-                                                         "--help"}},
+        {{"dizevar", "edit", "--set", "a", "k", "v", "-"},
+         {"--existing", "--set", "--del", "--del-section", "-h", "--help"}},
         {{"dizevar", "edit", "--del-section", "=", "a", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "rewrite", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "idents", "f\\ 1.ini", "m"}, {"my\\ sec"}},
@@ -131,8 +131,7 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
 TEST_F(Completion, BashAsksTheToolNamedOnTheLine) {
     ToolRun run = BashComplete({DIZEVAR_TOOL, "get", "f\\ 1.ini", "m"}, Setup(false));
     EXPECT_EQ(Lines(run.out), std::vector<std::string>{"my\\ sec"});
-    EXPECT_EQ(Lines(BashComplete({"dizevar", "get", "f\\ 1.ini", "m"}, Setup(false)).out),
-              std::vector<std::string>{});
+    EXPECT_EQ(Lines(BashComplete({"dizevar", "get", "f\\ 1.ini", "m"}, Setup(false)).out), std::vector<std::string>{});
 }
 
 TEST_F(Completion, BashKnowsTheCommandsOfTheHelp) {
@@ -168,8 +167,7 @@ TEST_F(Completion, ZshOffersWhatTheLineAsksFor) {
         {{"dizevar", "set", "f\\ 1.ini", "my\\ sec", ""}, {"k"}},
         {{"dizevar", "del", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
         {{"dizevar", "edit", "--set", "a", "-x", "1", "f\\ 1.ini", ""}, {}},
-        {{"dizevar", "edit", "f\\ 1.ini", "-"},
-         {"--existing", "--set", "--del", "--del-section", "-h", "--help"}},
+        {{"dizevar", "edit", "f\\ 1.ini", "-"}, {"--existing", "--set", "--del", "--del-section", "-h", "--help"}},
         {{"dizevar", "-z", "--", "list", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
         {{"dizevar", "get", "--default", "x", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "get", "f\\ 1.ini", "a", "c", ""}, {}},
@@ -198,8 +196,8 @@ TEST_F(Completion, ZshLoadsTheFunctionForDizevar) {
     EXPECT_EQ(syntax.exitCode, 0);
     ToolRun bound = RunProgram(
         DIZEVAR_ZSH,
-        {"-f", "-c", "fpath=(\"$1\" $fpath); autoload -Uz compinit; compinit -u -D; print -r -- $_comps[dizevar]", "zsh",
-         folder},
+        {"-f", "-c", "fpath=(\"$1\" $fpath); autoload -Uz compinit; compinit -u -D; print -r -- $_comps[dizevar]",
+         "zsh", folder},
         Setup());
     EXPECT_EQ(bound.out, "_dizevar\n");
     EXPECT_EQ(bound.exitCode, 0);

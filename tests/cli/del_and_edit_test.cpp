@@ -38,14 +38,14 @@ TEST_F(DelAndEdit, ChangeTheFileAsAsked) {
         std::vector<std::string> args;
         std::string after;
     } cases[] = {
-        {{"del", "f.ini", "window", "left"}, "; settings\r\n[window]\r\nwidth=1024\r\n; the title\r\ntitle=Notes\r\n"
-                                             "width=800\r\n\r\n[recent]\r\nfile=a.ini\r\n\r\n[window]\r\n"},
+        {{"del", "f.ini", "window", "left"},
+         "; settings\r\n[window]\r\nwidth=1024\r\n; the title\r\ntitle=Notes\r\n"
+         "width=800\r\n\r\n[recent]\r\nfile=a.ini\r\n\r\n[window]\r\n"},
         {{"del", "f.ini", "window"}, "; settings\r\n[recent]\r\nfile=a.ini\r\n\r\n"},
         {{"del", "f.ini", "recent", "file"},
          "; settings\r\n[window]\r\nwidth=1024\r\n; the title\r\ntitle=Notes\r\nwidth=800\r\n\r\n[recent]\r\n\r\n"
          "[window]\r\nleft=10\r\n"},
-        {{"edit", "f.ini", "--set", "recent", "file", "b.ini", "--del-section", "window", "--set", "new", "k",
-          "-1"},
+        {{"edit", "f.ini", "--set", "recent", "file", "b.ini", "--del-section", "window", "--set", "new", "k", "-1"},
          "; settings\r\n[recent]\r\nfile=b.ini\r\n\r\n[new]\r\nk=-1\r\n"},
         {{"edit", "--set", "recent", "file", "c.ini", "f.ini", "--existing", "--set", "window", "left", "11"},
          "; settings\r\n[window]\r\nwidth=1024\r\n; the title\r\ntitle=Notes\r\nwidth=800\r\n\r\n[recent]\r\n"
@@ -112,8 +112,9 @@ TEST_F(DelAndEdit, RefusesAWrongCommandLine) {
          "dizevar: --set: IDENT holds \"=\", which would end the ident when the file is read\n"},
         {{"del", "f.ini", "--set", "s", "k", "v"},
          "dizevar: option '--set' does not apply to 'del'\n'del' takes no options\n"},
-        {{"del", "-", "s"}, "dizevar: 'del' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a "
-                            "file named \"-\"\nusage: dizevar del FILE SECTION [IDENT]\n"},
+        {{"del", "-", "s"},
+         "dizevar: 'del' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a "
+         "file named \"-\"\nusage: dizevar del FILE SECTION [IDENT]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

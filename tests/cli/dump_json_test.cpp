@@ -60,10 +60,10 @@ TEST_F(DumpJson, ParsesWithPythonsJsonModule) {
     GTEST_SKIP() << "python3 was not found when the tests were configured";
 #else
     ASSERT_EQ(RunTool({"dump", "utf16.ini"}, dir_.path(), dir_ / "out.json").exitCode, 0);
-    ToolRun parsed = RunProgram(
-        DIZEVAR_PYTHON3,
-        {"-c", "import json, sys; print(json.dumps(json.loads(sys.stdin.buffer.read().decode('utf-8'))))"},
-        dir_.path(), dir_ / "out.json");
+    ToolRun parsed =
+        RunProgram(DIZEVAR_PYTHON3,
+                   {"-c", "import json, sys; print(json.dumps(json.loads(sys.stdin.buffer.read().decode('utf-8'))))"},
+                   dir_.path(), dir_ / "out.json");
     EXPECT_EQ(parsed.err, "");
     EXPECT_EQ(parsed.exitCode, 0);
     EXPECT_EQ(parsed.out,
@@ -80,11 +80,13 @@ TEST_F(DumpJson, ParsesWithPythonsJsonModule) {
 // surrogate where one piece ends and the next begins.
 TEST(DumpJsonLongTexts, KeepPairsWholeAcrossPieces) {
     ScratchDir dir;
-    const std::u16string pairAcross = std::u16string(65535, u'a') + u"\U0001F600" + std::u16string(70000, u'b') + u'\xD800';
+    const std::u16string pairAcross =
+        std::u16string(65535, u'a') + u"\U0001F600" + std::u16string(70000, u'b') + u'\xD800';
     const std::u16string loneAcross = std::u16string(65535, u'c') + u'\xD800' + u'x';
-    WriteBytes(dir / "long.ini",
-               Utf16LeFile(u"[" + pairAcross + u"]\r\n" + u"k=" + pairAcross + u"\r\n" + loneAcross + u"=" + loneAcross + u"\r\n"));
-    const std::string pairJson = '"' + std::string(65535, 'a') + "\xF0\x9F\x98\x80" + std::string(70000, 'b') + "\\ud800\"";
+    WriteBytes(dir / "long.ini", Utf16LeFile(u"[" + pairAcross + u"]\r\n" + u"k=" + pairAcross + u"\r\n" + loneAcross +
+                                             u"=" + loneAcross + u"\r\n"));
+    const std::string pairJson =
+        '"' + std::string(65535, 'a') + "\xF0\x9F\x98\x80" + std::string(70000, 'b') + "\\ud800\"";
     const std::string loneJson = '"' + std::string(65535, 'c') + "\\ud800x\"";
     ToolRun run = RunTool({"dump", "long.ini"}, dir.path());
     EXPECT_EQ(run.exitCode, 0);

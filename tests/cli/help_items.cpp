@@ -14,9 +14,12 @@ HelpItems ReadHelpItems() {
     std::vector<std::string>* list = nullptr;
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("Commands:")) list = &items.commands;
-        else if (line.starts_with("Options")) list = &items.options;
-        else if (line.empty()) list = nullptr;
+        if (line.starts_with("Commands:"))
+            list = &items.commands;
+        else if (line.starts_with("Options"))
+            list = &items.options;
+        else if (line.empty())
+            list = nullptr;
         else if (list && line.starts_with("  ") && line[2] != ' ')
             list->push_back(line.substr(2, line.find("  ", 2) - 2));
     }

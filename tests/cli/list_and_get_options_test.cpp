@@ -54,14 +54,18 @@ protected:
 
 TEST_F(ListAndGetOptions, ListPrintsEveryEntryInFileOrder) {
     const Case cases[] = {
-        {"the whole file", {"list", "f.ini"},
-         "a\tk\told\nb\tk\t1\nb\tt\tab\tx\ty\nb\tk\t2\nb\t\t\nb\tn\t-5\na\tk\tnew\n", 0},
+        {"the whole file",
+         {"list", "f.ini"},
+         "a\tk\told\nb\tk\t1\nb\tt\tab\tx\ty\nb\tk\t2\nb\t\t\nb\tn\t-5\na\tk\tnew\n",
+         0},
         {"one section", {"list", "f.ini", "b"}, "k\t1\nt\tab\tx\ty\nk\t2\n\t\nn\t-5\n", 0},
         {"the last section of a name", {"list", "f.ini", "a"}, "k\tnew\n", 0},
         {"a section without entries", {"list", "f.ini", "empty"}, "", 0},
         {"a missing section", {"list", "f.ini", "nope"}, "", 1},
-        {"-z: line-separated fields, NUL-ended records", {"list", "-z", "f.ini"},
-         "a\nk\nold\0b\nk\n1\0b\nt\tab\nx\ty\0b\nk\n2\0b\n\n\0b\nn\n-5\0a\nk\nnew\0"s, 0},
+        {"-z: line-separated fields, NUL-ended records",
+         {"list", "-z", "f.ini"},
+         "a\nk\nold\0b\nk\n1\0b\nt\tab\nx\ty\0b\nk\n2\0b\n\n\0b\nn\n-5\0a\nk\nnew\0"s,
+         0},
         {"-z for one section", {"list", "f.ini", "b", "--null"}, "k\n1\0t\tab\nx\ty\0k\n2\0\n\0n\n-5\0"s, 0},
     };
     Check(std::begin(cases), std::end(cases));
@@ -82,7 +86,11 @@ TEST_F(ListAndGetOptions, GetAllAndDefault) {
         {"a --default that begins with -", {"get", "--default", "-1", "f.ini", "b", "q"}, "-1\n", 0},
         {"--default with --all", {"get", "f.ini", "b", "q", "--all", "--default=d"}, "d\n", 0},
         {"-z", {"get", "-z", "f.ini", "b", "t\tab"}, "x\ty\0"s, 0},
-        {"-z with --all", {"get", "-z", "--all", "f.ini", "b", "k"}, "1\0" "2\0"s, 0},
+        {"-z with --all",
+         {"get", "-z", "--all", "f.ini", "b", "k"},
+         "1\0"
+         "2\0"s,
+         0},
         {"-z with --default", {"get", "-z", "--default=d", "f.ini", "b", "q"}, "d\0"s, 0},
         {"-z of an entry that is missing", {"get", "-z", "f.ini", "b", "q"}, "", 1},
     };
@@ -137,21 +145,24 @@ TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
         {{"get", "--bogus", "f.ini", "b", "k"}, "dizevar: unknown option '--bogus'\n" + general},
         {{"get", "-x", "f.ini", "b", "k"}, "dizevar: unknown option '-x'\n" + general},
         {{"get", "-zz", "f.ini", "b", "k"}, "dizevar: unknown option '-zz'\n" + general},
-        {{"get", "f.ini", "b", "k", "--default"}, "dizevar: option '--default' needs a value (--default=VALUE)\n" + general},
+        {{"get", "f.ini", "b", "k", "--default"},
+         "dizevar: option '--default' needs a value (--default=VALUE)\n" + general},
         {{"get", "--all=yes", "f.ini", "b", "k"}, "dizevar: option '--all' takes no value\n" + general},
         {{"list", "--all", "f.ini"},
          "dizevar: option '--all' does not apply to 'list'\noptions of list: -z, --null; --format=sh\n"},
         {{"dump", "-z", "f.ini"}, "dizevar: option '-z' does not apply to 'dump'\n'dump' takes no options\n"},
         {{"get", "--format=sh", "f.ini", "b", "k"},
          "dizevar: option '--format' does not apply to 'get'\noptions of get: -z, --null; --all; --default=VALUE\n"},
-        {{"list", "--format=json", "f.ini", "b"}, "dizevar: unknown format 'json' for --format; the one there is: sh\n"},
+        {{"list", "--format=json", "f.ini", "b"},
+         "dizevar: unknown format 'json' for --format; the one there is: sh\n"},
         {{"list", "--format=sh", "f.ini"},
          "dizevar: --format=sh needs a SECTION\nusage: dizevar list --format=sh FILE SECTION\n"},
         {{"list", "--format=sh", "-z", "f.ini", "b"}, "dizevar: -z and --format=sh do not go together\n"},
 #ifndef _WIN32  // a Windows command line is UTF-16 and holds no bytes
         {{"get", "--default=\xFF", "f.ini", "b", "k"}, "dizevar: the VALUE of --default is not valid UTF-8\n"},
 #endif
-        {{"list", "f.ini", "b", "c"}, "dizevar: wrong number of arguments for 'list'\nusage: dizevar list FILE [SECTION]\n"},
+        {{"list", "f.ini", "b", "c"},
+         "dizevar: wrong number of arguments for 'list'\nusage: dizevar list FILE [SECTION]\n"},
         {{"-z"}, "dizevar: no command given\n" + general},
         {{"set", "-", "s", "k", "v"},
          "dizevar: 'set' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a file named \"-\"\n"

@@ -38,10 +38,9 @@ TEST(ManPage, HasAnItemForEveryCommandAndOptionOfTheHelp) {
     const std::vector<std::string> lines = RenderedLines();
     for (const std::vector<std::string>* items : {&help.commands, &help.options})
         for (const std::string& item : *items)
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                    [&](const std::string& line) {
-                                        return line == item || line.starts_with(item + "  ");
-                                    }))
+            EXPECT_TRUE(
+                std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line == item || line.starts_with(item + "  "); }))
                 << "no item \"" << item << "\"";
     for (const char* section : {"SYNOPSIS", "COMMANDS", "OPTIONS", "FILE FORMAT", "EXIT STATUS", "EXAMPLES"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), section), lines.end()) << section;

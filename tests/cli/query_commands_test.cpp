@@ -67,7 +67,8 @@ TEST_F(QueryCommands, PrintWhatTheStoreAnswers) {
         {"position of an ident", {"exists", "f.ini", "one", " sp "}, "2\n", 0},
         {"an ident of an earlier section only", {"exists", "f.ini", "one", "k2"}, "-1\n", 1},
         {"an ident of a section without entries", {"exists", "f.ini", "two", "k"}, "-1\n", 1},
-        {"dump", {"dump", "f.ini"},
+        {"dump",
+         {"dump", "f.ini"},
          "[\n"
          "  {\"name\": \"one\", \"idents\": [[\"k\", \"v\"], [\"k2\", \"=x\"]]},\n"
          "  {\"name\": \"two\", \"idents\": []},\n"
@@ -104,10 +105,10 @@ TEST(HelpText, ListsEveryCommandAndSaysWhatAnEditKeeps) {
         ToolRun run = RunTool({option}, dir.path());
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "");
-        for (const char* line : {"  dump FILE ", "  sections FILE ", "  idents FILE SECTION ",
-                                 "  get FILE SECTION IDENT ", "  exists FILE SECTION [IDENT] ",
-                                 "  set FILE SECTION IDENT VALUE ", "  del FILE SECTION [IDENT] ", "  edit FILE ",
-                                 "  rewrite FILE ", "set, del and edit change FILE in its own text: every line"})
+        for (const char* line :
+             {"  dump FILE ", "  sections FILE ", "  idents FILE SECTION ", "  get FILE SECTION IDENT ",
+              "  exists FILE SECTION [IDENT] ", "  set FILE SECTION IDENT VALUE ", "  del FILE SECTION [IDENT] ",
+              "  edit FILE ", "  rewrite FILE ", "set, del and edit change FILE in its own text: every line"})
             EXPECT_NE(run.out.find(line), std::string::npos) << line;
     }
 }

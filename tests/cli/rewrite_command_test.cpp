@@ -61,8 +61,9 @@ TEST_F(RewriteCommand, RefusesAFileItCannotRead) {
     const std::string bad = "\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n";
     WriteBytes(dir_ / "bad.ini", bad);
     ToolRun run = RunTool({"rewrite", "bad.ini"}, dir_.path());
-    EXPECT_EQ(run.err, "Cannot edit file \"" + abs + "/bad.ini\". The file begins with a UTF-8 byte-order mark "
-                       "but holds bytes that are not UTF-8, so it reads as holding no lines\n");
+    EXPECT_EQ(run.err, "Cannot edit file \"" + abs +
+                           "/bad.ini\". The file begins with a UTF-8 byte-order mark "
+                           "but holds bytes that are not UTF-8, so it reads as holding no lines\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(ReadBytes(dir_ / "bad.ini"), bad);
 }

@@ -66,7 +66,8 @@ ToolRun RunProgram(const std::filesystem::path& program, const std::vector<std::
     else if (setup.closedInput)
         posix_spawn_file_actions_addclose(&actions, 0);
     else
-        posix_spawn_file_actions_addopen(&actions, 0, setup.input.empty() ? "/dev/null" : setup.input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 0, setup.input.empty() ? "/dev/null" : setup.input.c_str(), O_RDONLY,
+                                         0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, setup.cwd.c_str());
@@ -101,14 +102,10 @@ ToolRun RunProgram(const std::filesystem::path& program, const std::vector<std::
     return run;
 }
 
-std::filesystem::path ToolProgram() {
-    return DIZEVAR_TOOL;
-}
+std::filesystem::path ToolProgram() { return DIZEVAR_TOOL; }
 
 // The tool makes a relative path absolute with getcwd(), which gives the
 // folder with every symbolic link resolved.
-std::filesystem::path AsToolSeesIt(const std::filesystem::path& dir) {
-    return std::filesystem::canonical(dir);
-}
+std::filesystem::path AsToolSeesIt(const std::filesystem::path& dir) { return std::filesystem::canonical(dir); }
 
 }  // namespace dizevar::testing

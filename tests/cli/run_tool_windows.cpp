@@ -39,9 +39,8 @@ class TInheritedFile {
 public:
     TInheritedFile(const std::filesystem::path& path, bool write) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        fHandle = ::CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        fHandle = ::CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (fHandle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + Utf8(path));
     }
     ~TInheritedFile() { ::CloseHandle(fHandle); }
@@ -114,9 +113,9 @@ ToolRun RunProgramUtf16(const std::filesystem::path& program, const std::vector<
         startup.hStdOutput = out.get();
         startup.hStdError = err.get();
         PROCESS_INFORMATION process{};
-        const BOOL started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                              CREATE_UNICODE_ENVIRONMENT, environment.data(), setup.cwd.c_str(),
-                                              &startup, &process);
+        const BOOL started =
+            ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                             environment.data(), setup.cwd.c_str(), &startup, &process);
         const DWORD startError = ::GetLastError();
         if (pipeRead) ::CloseHandle(pipeRead);
         if (pipeWrite) {
@@ -144,8 +143,7 @@ ToolRun RunProgramUtf16(const std::filesystem::path& program, const std::vector<
     return run;
 }
 
-ToolRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                   const RunSetup& setup) {
+ToolRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args, const RunSetup& setup) {
     std::vector<std::u16string> wide;
     for (const std::string& a : args) {
         std::optional<std::u16string> text = Utf8ToUtf16(a);
@@ -171,8 +169,6 @@ std::filesystem::path ToolProgram() {
 
 // The tool makes a relative path absolute against the folder it was
 // started in, as it was given.
-std::filesystem::path AsToolSeesIt(const std::filesystem::path& dir) {
-    return dir;
-}
+std::filesystem::path AsToolSeesIt(const std::filesystem::path& dir) { return dir; }
 
 }  // namespace dizevar::testing

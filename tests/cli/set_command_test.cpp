@@ -55,16 +55,26 @@ TEST_F(SetCommand, KeepsEveryByteItDoesNotChange) {
         std::vector<std::string> set;
         std::string after;
     } cases[] = {
-        {"a hand-written file", "; written by hand\n[a]\nk=old\n\n# a note\n[b]\nx = 1\n", {"a", "k", "new"},
+        {"a hand-written file",
+         "; written by hand\n[a]\nk=old\n\n# a note\n[b]\nx = 1\n",
+         {"a", "k", "new"},
          "; written by hand\n[a]\nk=new\n\n# a note\n[b]\nx = 1\n"},
-        {"an entry added after the section's last line", "; c\r\n[a]\r\nk=1\r\n\r\n[b]\r\n", {"a", "k2", " spaced "},
+        {"an entry added after the section's last line",
+         "; c\r\n[a]\r\nk=1\r\n\r\n[b]\r\n",
+         {"a", "k2", " spaced "},
          "; c\r\n[a]\r\nk=1\r\nk2= spaced \r\n\r\n[b]\r\n"},
         {"a section added at the end", "[a]\nk=1\n\n[b]\nx=1", {"c", "", ""}, "[a]\nk=1\n\n[b]\nx=1\n\n[c]\n=\n"},
-        {"UTF-8 without a mark stays so", "[caf\xC3\xA9]\nk=1\n", {"caf\xC3\xA9", "k", "\xE2\x82\xAC"},
+        {"UTF-8 without a mark stays so",
+         "[caf\xC3\xA9]\nk=1\n",
+         {"caf\xC3\xA9", "k", "\xE2\x82\xAC"},
          "[caf\xC3\xA9]\nk=\xE2\x82\xAC\n"},
-        {"Windows-1252 stays so", "[caf\xE9]\r\nk=1\r\n", {"caf\xC3\xA9", "k", "\xE2\x82\xAC"},
+        {"Windows-1252 stays so",
+         "[caf\xE9]\r\nk=1\r\n",
+         {"caf\xC3\xA9", "k", "\xE2\x82\xAC"},
          "[caf\xE9]\r\nk=\x80\r\n"},
-        {"UTF-16LE with its mark", std::string("\xFF\xFE[\0a\0]\0\n\0", 10), {"a", "k", "v"},
+        {"UTF-16LE with its mark",
+         std::string("\xFF\xFE[\0a\0]\0\n\0", 10),
+         {"a", "k", "v"},
          std::string("\xFF\xFE[\0a\0]\0\n\0k\0=\0v\0\n\0", 18)},
     };
     for (const auto& c : cases) {
@@ -191,12 +201,13 @@ TEST_F(SetCommand, RefusesWhatWouldChangeTheFilesOtherBytes) {
         std::string file;
         std::string err;
     } cases[] = {
-        {"[caf\xE9]\r\nk=1\r\n",
-         "Cannot edit file \"" + abs + "/f.ini\". The value holds U+4E2D, which the file's encoding "
-         "(Windows-1252) cannot write\n"},
+        {"[caf\xE9]\r\nk=1\r\n", "Cannot edit file \"" + abs +
+                                     "/f.ini\". The value holds U+4E2D, which the file's encoding "
+                                     "(Windows-1252) cannot write\n"},
         {"\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n",
-         "Cannot edit file \"" + abs + "/f.ini\". The file begins with a UTF-8 byte-order mark but holds bytes "
-         "that are not UTF-8, so it reads as holding no lines\n"},
+         "Cannot edit file \"" + abs +
+             "/f.ini\". The file begins with a UTF-8 byte-order mark but holds bytes "
+             "that are not UTF-8, so it reads as holding no lines\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

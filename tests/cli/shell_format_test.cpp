@@ -108,8 +108,8 @@ TEST(ShellFormat, SkipsIdentsThatAreNoShellNames) {
               "dizevar: skipped the ident \"\\u001b[31m\", which is not a shell variable name\n");
     EXPECT_EQ(run.exitCode, 1);
 
-    ToolRun eval = Shell("/bin/sh", "eval \"$(\"$0\" list --format=sh f.ini s 2>/dev/null)\"; printf '%s' \"$ok_1\"",
-                         dir.path());
+    ToolRun eval =
+        Shell("/bin/sh", "eval \"$(\"$0\" list --format=sh f.ini s 2>/dev/null)\"; printf '%s' \"$ok_1\"", dir.path());
     EXPECT_EQ(eval.out, "c");
 }
 

@@ -65,8 +65,10 @@ TEST(StandardInput, EveryReadingCommandTakesIt) {
         std::string out;
         int exitCode;
     } cases[] = {
-        {{"dump", "-"}, "[\n  {\"name\": \"a\", \"idents\": [[\"k\", \"1\"], [\"k\", \"2\"]]},\n"
-                        "  {\"name\": \"b\", \"idents\": [[\"x\", \"y\"]]}\n]\n", 0},
+        {{"dump", "-"},
+         "[\n  {\"name\": \"a\", \"idents\": [[\"k\", \"1\"], [\"k\", \"2\"]]},\n"
+         "  {\"name\": \"b\", \"idents\": [[\"x\", \"y\"]]}\n]\n",
+         0},
         {{"sections", "-"}, "a\nb\n", 0},
         {{"idents", "-", "a"}, "k\nk\n", 0},
         {{"get", "-", "a", "k"}, "2\n", 0},
@@ -116,8 +118,7 @@ TEST(StandardInput, DotSlashDashIsAFile) {
     WriteBytes(dir / "-", "[file]\nk=from the file\n");
     EXPECT_EQ(RunToolWithInput({"get", "./-", "file", "k"}, dir.path(), "[file]\nk=from stdin\n").out,
               "from the file\n");
-    EXPECT_EQ(RunToolWithInput({"get", "-", "file", "k"}, dir.path(), "[file]\nk=from stdin\n").out,
-              "from stdin\n");
+    EXPECT_EQ(RunToolWithInput({"get", "-", "file", "k"}, dir.path(), "[file]\nk=from stdin\n").out, "from stdin\n");
 }
 
 // POSIX reasons and TMPDIR; Windows has its own in cli_windows_test.cpp.
@@ -132,11 +133,14 @@ TEST(StandardInput, ErrorsNameStandardInputAndLeaveNothingBehind) {
         RunSetup setup;
         std::string err;
     } cases[] = {
-        {"a folder as stdin", {dir.path(), {}, dir.path(), false, {tmp}, {}},
+        {"a folder as stdin",
+         {dir.path(), {}, dir.path(), false, {tmp}, {}},
          "dizevar: cannot read standard input: Is a directory\n"},
-        {"stdin closed", {dir.path(), {}, "/dev/null", true, {tmp}, {}},
+        {"stdin closed",
+         {dir.path(), {}, "/dev/null", true, {tmp}, {}},
          "dizevar: cannot read standard input: Bad file descriptor\n"},
-        {"TMPDIR a file", {dir.path(), std::string("[s]\nk=v\n"), "/dev/null", false, {"TMPDIR=" + (dir / "plain").string()}, {}},
+        {"TMPDIR a file",
+         {dir.path(), std::string("[s]\nk=v\n"), "/dev/null", false, {"TMPDIR=" + (dir / "plain").string()}, {}},
          "dizevar: cannot keep standard input in a temporary file in " + (dir / "plain").string() +
              ": Not a directory\n"},
     };

@@ -87,13 +87,14 @@ TEST_P(BigInput, LoadsWithinAFewTimesItsSize) {
     ASSERT_NE(newline, std::string::npos) << r.report;
     EXPECT_EQ(r.report.substr(newline + 1), "");
     const double rise = std::stod(r.report.substr(0, newline)) * 1024;
-    std::printf("%s: file %.1f MB, peak memory rose by %.1f MB (%.2f times the file)\n", c.what, size / kMB,
-                rise / kMB, rise / size);
+    std::printf("%s: file %.1f MB, peak memory rose by %.1f MB (%.2f times the file)\n", c.what, size / kMB, rise / kMB,
+                rise / size);
     RecordProperty("file_bytes", std::to_string(static_cast<long long>(size)));
     RecordProperty("peak_rise_bytes", std::to_string(static_cast<long long>(rise)));
     if (kSanitized) {
-        std::printf("memory not compared: AddressSanitizer's red zones and quarantine, not the store, "
-                    "decide the resident memory of this build\n");
+        std::printf(
+            "memory not compared: AddressSanitizer's red zones and quarantine, not the store, "
+            "decide the resident memory of this build\n");
         return;
     }
     EXPECT_LE(rise, c.maxRise * size + 16.0 * kMB) << "the load took more memory than it should";
@@ -105,55 +106,69 @@ bool AllOf(const std::u16string& text, char16_t c) {
 
 std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
 
-INSTANTIATE_TEST_SUITE_P(Fault, BigInput, ::testing::Values(
-    BigCase{"a 200 MB line, a header in UTF-8",
-            [](std::ofstream& out) { out << '['; Repeat(out, "x", kLineSize - 2); out << ']'; },
-            [](const TZemDIZEvar& s) {
-                if (s.SectionCount() != 1) return std::string("not one section");
-                const std::u16string name = s.Section(0).name;
-                return Expect(name.size() == kLineSize - 2 && AllOf(name, u'x') && s.IdentCount(name) == 0,
-                              "not one section named by the line");
-            },
-            4.0},
-    BigCase{"a 200 MB line, an entry in Windows-1252",
-            [](std::ofstream& out) { out << "[s]\n"; Repeat(out, "\xE9", kLineSize - 4); },
-            [](const TZemDIZEvar& s) {
-                const std::u16string value = s.ReadString(u"s", u"");
-                return Expect(s.SectionCount() == 1 && s.IdentCount(u"s") == 1 && value.size() == kLineSize - 4 &&
-                                  AllOf(value, u'\u00e9'),
-                              "not one entry holding the line");
-            },
-            4.0},
-    BigCase{"one million sections",
-            [](std::ofstream& out) {
-                for (int i = 0; i < 1'000'000; ++i) out << "[s" << i << "]\r\n";
-            },
-            [](const TZemDIZEvar& s) {
-                return Expect(s.SectionCount() == 1'000'000 && s.SectionExists(u"s0") == 0 &&
-                                  s.SectionExists(u"s999999") == 999'999 && s.SectionExists(u"s1000000") == -1,
-                              "not the million sections in file order");
-            },
-            12.0},
-    BigCase{"100,000 [ in one line",
-            [](std::ofstream& out) { Repeat(out, "[", 100'000); },
-            [](const TZemDIZEvar& s) {
-                return Expect(s.SectionCount() == 0 && !s.FilePath().empty(), "a section, or no line read");
-            },
-            20.0},
-    BigCase{"100,000 [ each on a line of its own",
-            [](std::ofstream& out) { out << "[s]\n"; Repeat(out, "[\n", 100'000); },
-            [](const TZemDIZEvar& s) {
-                return Expect(s.SectionCount() == 1 && s.IdentCount(u"s") == 100'000 &&
-                                  s.IdentExists(u"s", u"") == 99'999 && s.ReadString(u"s", u"") == u"[",
-                              "not 100,000 entries holding [");
-            },
-            20.0},
-    BigCase{"100,000 [ and a ] closing the line",
-            [](std::ofstream& out) { Repeat(out, "[", 100'000); out << ']'; },
-            [](const TZemDIZEvar& s) {
-                return Expect(s.SectionCount() == 1 && s.SectionExists(std::u16string(99'999, u'[')) == 0,
-                              "not one section named by the brackets");
-            },
-            20.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Fault, BigInput,
+    ::testing::Values(
+        BigCase{"a 200 MB line, a header in UTF-8",
+                [](std::ofstream& out) {
+                    out << '[';
+                    Repeat(out, "x", kLineSize - 2);
+                    out << ']';
+                },
+                [](const TZemDIZEvar& s) {
+                    if (s.SectionCount() != 1) return std::string("not one section");
+                    const std::u16string name = s.Section(0).name;
+                    return Expect(name.size() == kLineSize - 2 && AllOf(name, u'x') && s.IdentCount(name) == 0,
+                                  "not one section named by the line");
+                },
+                4.0},
+        BigCase{"a 200 MB line, an entry in Windows-1252",
+                [](std::ofstream& out) {
+                    out << "[s]\n";
+                    Repeat(out, "\xE9", kLineSize - 4);
+                },
+                [](const TZemDIZEvar& s) {
+                    const std::u16string value = s.ReadString(u"s", u"");
+                    return Expect(s.SectionCount() == 1 && s.IdentCount(u"s") == 1 && value.size() == kLineSize - 4 &&
+                                      AllOf(value, u'\u00e9'),
+                                  "not one entry holding the line");
+                },
+                4.0},
+        BigCase{"one million sections",
+                [](std::ofstream& out) {
+                    for (int i = 0; i < 1'000'000; ++i) out << "[s" << i << "]\r\n";
+                },
+                [](const TZemDIZEvar& s) {
+                    return Expect(s.SectionCount() == 1'000'000 && s.SectionExists(u"s0") == 0 &&
+                                      s.SectionExists(u"s999999") == 999'999 && s.SectionExists(u"s1000000") == -1,
+                                  "not the million sections in file order");
+                },
+                12.0},
+        BigCase{"100,000 [ in one line", [](std::ofstream& out) { Repeat(out, "[", 100'000); },
+                [](const TZemDIZEvar& s) {
+                    return Expect(s.SectionCount() == 0 && !s.FilePath().empty(), "a section, or no line read");
+                },
+                20.0},
+        BigCase{"100,000 [ each on a line of its own",
+                [](std::ofstream& out) {
+                    out << "[s]\n";
+                    Repeat(out, "[\n", 100'000);
+                },
+                [](const TZemDIZEvar& s) {
+                    return Expect(s.SectionCount() == 1 && s.IdentCount(u"s") == 100'000 &&
+                                      s.IdentExists(u"s", u"") == 99'999 && s.ReadString(u"s", u"") == u"[",
+                                  "not 100,000 entries holding [");
+                },
+                20.0},
+        BigCase{"100,000 [ and a ] closing the line",
+                [](std::ofstream& out) {
+                    Repeat(out, "[", 100'000);
+                    out << ']';
+                },
+                [](const TZemDIZEvar& s) {
+                    return Expect(s.SectionCount() == 1 && s.SectionExists(std::u16string(99'999, u'[')) == 0,
+                                  "not one section named by the brackets");
+                },
+                20.0}));
 
 }  // namespace

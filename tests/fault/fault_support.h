@@ -68,9 +68,7 @@ inline ChildResult RunInChild(const std::function<int(int reportFd)>& body) {
     return result;
 }
 
-inline void Report(int fd, const std::string& text) {
-    (void)!::write(fd, text.data(), text.size());
-}
+inline void Report(int fd, const std::string& text) { (void)!::write(fd, text.data(), text.size()); }
 
 // Moves this test process into a mount namespace of its own, so that the
 // file systems it mounts are seen by nobody else and vanish when it ends,
@@ -79,8 +77,7 @@ inline void Report(int fd, const std::string& text) {
 inline std::string PrivateMounts() {
     static std::string reason = [] {
         if (::geteuid() != 0) return std::string("needs root to mount a file system");
-        if (::unshare(CLONE_NEWNS) != 0)
-            return std::string("cannot make a mount namespace: ") + std::strerror(errno);
+        if (::unshare(CLONE_NEWNS) != 0) return std::string("cannot make a mount namespace: ") + std::strerror(errno);
         if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return std::string("cannot make mounts private: ") + std::strerror(errno);
         return std::string();

@@ -75,13 +75,12 @@ TEST_P(SizeLimit, StopsTheSaveAnywhereWithoutHarm) {
     EXPECT_EQ(fs::is_symlink(dir / "a/target.ini"), c.throughLink);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fault, SizeLimit, ::testing::Values(
-    LimitCase{"no byte", 0, false},
-    LimitCase{"one byte", 1, false},
-    LimitCase{"one page", 4096, false},
-    LimitCase{"one byte short", kNewSize - 1, false},
-    LimitCase{"no byte, through a link", 0, true},
-    LimitCase{"one byte short, through a link", kNewSize - 1, true}));
+INSTANTIATE_TEST_SUITE_P(Fault, SizeLimit,
+                         ::testing::Values(LimitCase{"no byte", 0, false}, LimitCase{"one byte", 1, false},
+                                           LimitCase{"one page", 4096, false},
+                                           LimitCase{"one byte short", kNewSize - 1, false},
+                                           LimitCase{"no byte, through a link", 0, true},
+                                           LimitCase{"one byte short, through a link", kNewSize - 1, true}));
 
 // A limit of exactly the new file's size lets the save through: the limit
 // cases above fail because of the limit, not for some other reason.
@@ -168,8 +167,10 @@ protected:
         image_ = dir_ / "back/disk.img";
         mnt_ = dir_ / "mnt";
         fs::create_directory(mnt_);
-        ASSERT_EQ(std::system(("truncate -s 16M '" + image_.string() + "' && mkfs.ext2 -q -F '" +
-                               image_.string() + "' >/dev/null 2>&1").c_str()), 0);
+        ASSERT_EQ(std::system(("truncate -s 16M '" + image_.string() + "' && mkfs.ext2 -q -F '" + image_.string() +
+                               "' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
         if (!Mount()) GTEST_SKIP() << "cannot mount an image file through a loop device";
     }
     void TearDown() override {
@@ -177,7 +178,8 @@ protected:
     }
 
     bool Mount() {
-        mounted_ = std::system(("mount -o loop '" + image_.string() + "' '" + mnt_.string() + "' 2>/dev/null").c_str()) == 0;
+        mounted_ =
+            std::system(("mount -o loop '" + image_.string() + "' '" + mnt_.string() + "' 2>/dev/null").c_str()) == 0;
         return mounted_;
     }
     void Unmount() {
@@ -190,7 +192,8 @@ protected:
         int fd = ::open((dir_ / "back/fill").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         std::string block(65536, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {}
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
         ::close(fd);
     }
 

@@ -64,8 +64,8 @@ TEST(SaveKilled, LeavesEitherTheOldOrTheNewFile) {
     int oldSeen = 0, newSeen = 0, strays = 0, rounds = 0;
     for (; rounds < 300 && (rounds < 40 || oldSeen == 0 || newSeen == 0 || strays == 0); ++rounds) {
         WriteBytes(target, old);
-        ASSERT_TRUE(saveInChild(std::chrono::microseconds(
-            std::uniform_int_distribution<int64_t>(0, maxDelay.count())(random))));
+        ASSERT_TRUE(saveInChild(
+            std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, maxDelay.count())(random))));
 
         const std::string now = ReadBytes(target);
         if (now == old) {
@@ -82,8 +82,8 @@ TEST(SaveKilled, LeavesEitherTheOldOrTheNewFile) {
             ++strays;
         }
     }
-    std::printf("%d kills: old file %d times, new file %d times, %d half-written new files left beside it\n",
-                rounds, oldSeen, newSeen, strays);
+    std::printf("%d kills: old file %d times, new file %d times, %d half-written new files left beside it\n", rounds,
+                oldSeen, newSeen, strays);
     // Both outcomes, and kills that fell while the new file was being
     // written; else the rounds did not test what they are for.
     EXPECT_GT(oldSeen, 0);

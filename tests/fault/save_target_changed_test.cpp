@@ -96,52 +96,87 @@ TEST_P(TargetChanged, SavesWhereThePathLeadsOrWritesNothing) {
 
 void Remove(const fs::path& p) { fs::remove_all(p); }
 
-INSTANTIATE_TEST_SUITE_P(Fault, TargetChanged, ::testing::Values(
-    ChangeCase{"the folder vanished",
-               [](const fs::path& d) { Remove(d / "sub"); },
-               "No such file or directory", {"elsewhere/", "elsewhere/real.ini"}, ""},
-    ChangeCase{"a folder took the file's place",
-               [](const fs::path& d) { Remove(d / "sub/app.ini"); fs::create_directory(d / "sub/app.ini"); },
-               "Is a directory", {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini/"}, ""},
-    ChangeCase{"a regular file took the folder's place",
-               [](const fs::path& d) { Remove(d / "sub"); WriteBytes(d / "sub", "plain"); },
-               "Not a directory", {"elsewhere/", "elsewhere/real.ini", "sub"}, ""},
-    ChangeCase{"the file became a link into a missing folder",
-               [](const fs::path& d) { Remove(d / "sub/app.ini"); fs::create_symlink("gone/x.ini", d / "sub/app.ini"); },
-               "No such file or directory",
-               {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> gone/x.ini"}, ""},
-    ChangeCase{"the file became a link to a folder",
-               [](const fs::path& d) { Remove(d / "sub/app.ini"); fs::create_symlink("../elsewhere", d / "sub/app.ini"); },
-               "Is a directory",
-               {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> ../elsewhere"}, ""},
-    ChangeCase{"the file became a loop of links",
-               [](const fs::path& d) {
-                   Remove(d / "sub/app.ini");
-                   fs::create_symlink("loop.ini", d / "sub/app.ini");
-                   fs::create_symlink("app.ini", d / "sub/loop.ini");
-               },
-               "Too many levels of symbolic links",
-               {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> loop.ini", "sub/loop.ini -> app.ini"}, ""},
-    ChangeCase{"the file was deleted",
-               [](const fs::path& d) { Remove(d / "sub/app.ini"); },
-               "", {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini"}, "sub/app.ini"},
-    ChangeCase{"the file became a link to a file in another folder",
-               [](const fs::path& d) { Remove(d / "sub/app.ini"); fs::create_symlink("../elsewhere/real.ini", d / "sub/app.ini"); },
-               "", {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> ../elsewhere/real.ini"},
-               "elsewhere/real.ini"},
-    ChangeCase{"the file became a chain of two links",
-               [](const fs::path& d) {
-                   Remove(d / "sub/app.ini");
-                   fs::create_symlink("hop.ini", d / "sub/app.ini");
-                   fs::create_symlink("../elsewhere/real.ini", d / "sub/hop.ini");
-               },
-               "", {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> hop.ini",
-                    "sub/hop.ini -> ../elsewhere/real.ini"},
-               "elsewhere/real.ini"},
-    ChangeCase{"the file became a dangling link into an existing folder",
-               [](const fs::path& d) { Remove(d / "sub/app.ini"); fs::create_symlink("../elsewhere/new.ini", d / "sub/app.ini"); },
-               "", {"elsewhere/", "elsewhere/new.ini", "elsewhere/real.ini", "sub/", "sub/app.ini -> ../elsewhere/new.ini"},
-               "elsewhere/new.ini"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fault, TargetChanged,
+    ::testing::Values(ChangeCase{"the folder vanished",
+                                 [](const fs::path& d) { Remove(d / "sub"); },
+                                 "No such file or directory",
+                                 {"elsewhere/", "elsewhere/real.ini"},
+                                 ""},
+                      ChangeCase{"a folder took the file's place",
+                                 [](const fs::path& d) {
+                                     Remove(d / "sub/app.ini");
+                                     fs::create_directory(d / "sub/app.ini");
+                                 },
+                                 "Is a directory",
+                                 {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini/"},
+                                 ""},
+                      ChangeCase{"a regular file took the folder's place",
+                                 [](const fs::path& d) {
+                                     Remove(d / "sub");
+                                     WriteBytes(d / "sub", "plain");
+                                 },
+                                 "Not a directory",
+                                 {"elsewhere/", "elsewhere/real.ini", "sub"},
+                                 ""},
+                      ChangeCase{"the file became a link into a missing folder",
+                                 [](const fs::path& d) {
+                                     Remove(d / "sub/app.ini");
+                                     fs::create_symlink("gone/x.ini", d / "sub/app.ini");
+                                 },
+                                 "No such file or directory",
+                                 {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> gone/x.ini"},
+                                 ""},
+                      ChangeCase{"the file became a link to a folder",
+                                 [](const fs::path& d) {
+                                     Remove(d / "sub/app.ini");
+                                     fs::create_symlink("../elsewhere", d / "sub/app.ini");
+                                 },
+                                 "Is a directory",
+                                 {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> ../elsewhere"},
+                                 ""},
+                      ChangeCase{"the file became a loop of links",
+                                 [](const fs::path& d) {
+                                     Remove(d / "sub/app.ini");
+                                     fs::create_symlink("loop.ini", d / "sub/app.ini");
+                                     fs::create_symlink("app.ini", d / "sub/loop.ini");
+                                 },
+                                 "Too many levels of symbolic links",
+                                 {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> loop.ini",
+                                  "sub/loop.ini -> app.ini"},
+                                 ""},
+                      ChangeCase{"the file was deleted",
+                                 [](const fs::path& d) { Remove(d / "sub/app.ini"); },
+                                 "",
+                                 {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini"},
+                                 "sub/app.ini"},
+                      ChangeCase{"the file became a link to a file in another folder",
+                                 [](const fs::path& d) {
+                                     Remove(d / "sub/app.ini");
+                                     fs::create_symlink("../elsewhere/real.ini", d / "sub/app.ini");
+                                 },
+                                 "",
+                                 {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> ../elsewhere/real.ini"},
+                                 "elsewhere/real.ini"},
+                      ChangeCase{"the file became a chain of two links",
+                                 [](const fs::path& d) {
+                                     Remove(d / "sub/app.ini");
+                                     fs::create_symlink("hop.ini", d / "sub/app.ini");
+                                     fs::create_symlink("../elsewhere/real.ini", d / "sub/hop.ini");
+                                 },
+                                 "",
+                                 {"elsewhere/", "elsewhere/real.ini", "sub/", "sub/app.ini -> hop.ini",
+                                  "sub/hop.ini -> ../elsewhere/real.ini"},
+                                 "elsewhere/real.ini"},
+                      ChangeCase{"the file became a dangling link into an existing folder",
+                                 [](const fs::path& d) {
+                                     Remove(d / "sub/app.ini");
+                                     fs::create_symlink("../elsewhere/new.ini", d / "sub/app.ini");
+                                 },
+                                 "",
+                                 {"elsewhere/", "elsewhere/new.ini", "elsewhere/real.ini", "sub/",
+                                  "sub/app.ini -> ../elsewhere/new.ini"},
+                                 "elsewhere/new.ini"}));
 
 // A link given by its absolute path stays a link too; the file it names is
 // replaced, not the link.

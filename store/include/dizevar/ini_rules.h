@@ -32,6 +32,6 @@ struct TUnkeptText {
 // nullopt when the file gives all three back unchanged. Pass empty texts for
 // those that an operation does not write (a section alone: empty ident and value).
 DIZEVAR_API std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16string_view Ident,
-                                          std::u16string_view Value);
+                                                      std::u16string_view Value);
 
 }  // namespace dizevar

@@ -114,8 +114,7 @@ private:
 // the creation of a file is locked as well; otherwise a missing file is an
 // error. Throws EFOpenError when the file cannot be opened (or created) and
 // EFLockError when the wait runs out or the system refuses the lock.
-TFileLock LockFile(const std::filesystem::path& path, std::chrono::milliseconds timeout,
-                   bool createMissing = false);
+TFileLock LockFile(const std::filesystem::path& path, std::chrono::milliseconds timeout, bool createMissing = false);
 
 // ---- Memory ---------------------------------------------------------------
 

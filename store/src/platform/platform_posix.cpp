@@ -35,9 +35,7 @@ int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-std::string SystemErrorText(TSystemError error) {
-    return std::system_category().message(static_cast<int>(error));
-}
+std::string SystemErrorText(TSystemError error) { return std::system_category().message(static_cast<int>(error)); }
 
 fs::path PathFromText(std::u16string_view path) { return fs::path(Utf16ToUtf8(path)); }
 
@@ -152,8 +150,7 @@ namespace {
 // disk, with the permissions (and owner, where allowed) of `old`, or those
 // of a new file; returns its path. Throws EFCreateError or EWriteError,
 // leaving nothing behind.
-std::string WriteBeside(const fs::path& path, const fs::path& target, const struct stat* old,
-                        std::string_view bytes) {
+std::string WriteBeside(const fs::path& path, const fs::path& target, const struct stat* old, std::string_view bytes) {
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -163,7 +160,8 @@ std::string WriteBeside(const fs::path& path, const fs::path& target, const stru
     int err = 0;
     if (old) {
         ::fchmod(fd, old->st_mode & 07777);
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0) { /* not ours to give away */ }
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) { /* not ours to give away */
+        }
     } else {
         ::fchmod(fd, 0666 & ~CurrentUmask());
     }
@@ -266,7 +264,8 @@ TFileLock::~TFileLock() {
 }
 
 bool TFileLock::StillNames(const fs::path& path) const {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (fHandle < 0 || ::fstat(Fd(fHandle), &held) != 0 || ::stat(path.c_str(), &named) != 0) return false;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
@@ -288,9 +287,9 @@ TFileLock LockFile(const fs::path& path, std::chrono::milliseconds timeout, bool
             if (errno != EWOULDBLOCK) Fail(detail::TFileVerb::Lock, path, errno);
             const Clock::time_point now = Clock::now();
             if (now >= deadline)
-                detail::ThrowFileError(detail::TFileVerb::Lock, path,
-                                       "Another process held its lock for more than " +
-                                           std::to_string(timeout.count()) + " ms");
+                detail::ThrowFileError(
+                    detail::TFileVerb::Lock, path,
+                    "Another process held its lock for more than " + std::to_string(timeout.count()) + " ms");
             std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
             pause = std::min(pause * 2, std::chrono::microseconds(50000));
         }
@@ -328,7 +327,8 @@ void* AllocateLarge(size_t bytes) {
     const uintptr_t b = reinterpret_cast<uintptr_t>(base);
     const uintptr_t start = RoundUp(b, kHuge);
     if (start > b) ::munmap(base, start - b);
-    if (const size_t tail = (b + length + kHuge) - (start + length)) ::munmap(reinterpret_cast<void*>(start + length), tail);
+    if (const size_t tail = (b + length + kHuge) - (start + length))
+        ::munmap(reinterpret_cast<void*>(start + length), tail);
 #if defined(MADV_HUGEPAGE)
     ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);  // a hint; failure costs only speed
 #endif

@@ -41,10 +41,10 @@ HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 // specified").
 std::string SystemErrorText(TSystemError error) {
     wchar_t* text = nullptr;
-    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                         FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                                     nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0,
-                                     nullptr);
+    const DWORD n =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                             FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                         nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring reason = n != 0 ? std::wstring(text, n) : std::wstring();
     if (text) ::LocalFree(text);
     while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'\r' || reason.back() == L'\n'))
@@ -117,8 +117,8 @@ std::optional<TFileId> IdOf(HANDLE h) {
 // The file at `path` now, opened for nothing but its number, so that no
 // sharing stands in the way.
 std::optional<TFileId> IdOf(const fs::path& path) {
-    const HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     std::optional<TFileId> id = IdOf(h);
     ::CloseHandle(h);
@@ -183,8 +183,8 @@ constexpr DWORD kKeptAttributes =
 // Follows a symbolic link (or junction) to the file it leads to. A link that
 // leads nowhere is refused rather than replaced by a plain file.
 fs::path ResolveLinks(const fs::path& path) {
-    const HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) Fail(detail::TFileVerb::Create, path, ::GetLastError());
     std::wstring final(MAX_PATH, L'\0');
     DWORD n = ::GetFinalPathNameByHandleW(h, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
@@ -205,7 +205,8 @@ HANDLE CreateTemp(const fs::path& target, DWORD attributes, fs::path& temp) {
     std::random_device random;
     for (int attempt = 0;; ++attempt) {
         temp = folder / (L"." + target.filename().wstring() + L"." + std::to_wstring(random() % 1000000));
-        const HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        const HANDLE h =
+            ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, attributes, nullptr);
         if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS || attempt == 100) return h;
     }
 }
@@ -396,9 +397,9 @@ TFileLock LockFile(const fs::path& path, std::chrono::milliseconds timeout, bool
         }
         const Clock::time_point now = Clock::now();
         if (now >= deadline)
-            detail::ThrowFileError(detail::TFileVerb::Lock, path,
-                                   "Another process held its lock for more than " + std::to_string(timeout.count()) +
-                                       " ms");
+            detail::ThrowFileError(
+                detail::TFileVerb::Lock, path,
+                "Another process held its lock for more than " + std::to_string(timeout.count()) + " ms");
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::microseconds(50000));
     }

@@ -10,9 +10,7 @@
 #include <string>
 #include <string_view>
 
-static std::u16string Widen(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
-}
+static std::u16string Widen(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 static std::string Narrow(std::u16string_view text) {
     std::string out;
