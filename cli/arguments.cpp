@@ -16,7 +16,7 @@ const char kGeneralHint[] = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]
 
 // An option as it stood on the command line.
 struct TGivenOption {
-    const TOptionSpec* spec;
+    const TOptionSpec* row;
     std::string written;  // "-z", "--default" (without "=VALUE")
     std::vector<std::string_view> values;
 };
@@ -26,8 +26,8 @@ bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 // An argument that stands for an option: "--name", "--name=value" or "-c".
 struct TOptionWord {
-    const TOptionSpec* spec = nullptr;  // null for an unknown option
-    std::string_view written;           // the option's name as given, without "=value"
+    const TOptionSpec* row = nullptr;  // null for an unknown option
+    std::string_view written;          // the option's name as given, without "=value"
     std::optional<std::string_view> value;
 };
 
@@ -39,15 +39,15 @@ TOptionWord SplitOptionWord(std::string_view arg) {
             word.written = arg.substr(0, eq);
             word.value = arg.substr(eq + 1);
         }
-        word.spec = FindLongOption(word.written.substr(2));
+        word.row = FindLongOption(word.written.substr(2));
     } else if (arg.size() == 2) {
-        word.spec = FindShortOption(arg[1]);
+        word.row = FindShortOption(arg[1]);
     }
     return word;
 }
 
 // How many of the next arguments the option takes as its values.
-size_t NextArgumentsTaken(const TOptionWord& word) { return word.spec && !word.value ? ValueCount(*word.spec) : 0; }
+size_t NextArgumentsTaken(const TOptionWord& word) { return word.row && !word.value ? ValueCount(*word.row) : 0; }
 
 // Reads the option at argv[i] and its values: the rest after "=" for an
 // option of one value, else the next arguments, whatever they begin with;
@@ -55,21 +55,21 @@ size_t NextArgumentsTaken(const TOptionWord& word) { return word.spec && !word.v
 TGivenOption ReadOption(int argc, const char* const* argv, int& i) {
     TOptionWord word = SplitOptionWord(argv[i]);
     const std::string written(word.written);
-    if (!word.spec) throw ECliError("unknown option '" + written + "'", kGeneralHint);
-    const size_t count = ValueCount(*word.spec);
+    if (!word.row) throw ECliError("unknown option '" + written + "'", kGeneralHint);
+    const size_t count = ValueCount(*word.row);
     if (count == 0 && word.value) throw ECliError("option '" + written + "' takes no value", kGeneralHint);
     if (count > 1 && word.value)
         throw ECliError(
-            "option '" + written + "' takes its values as separate arguments (" + OptionName(*word.spec) + ")",
+            "option '" + written + "' takes its values as separate arguments (" + OptionName(*word.row) + ")",
             kGeneralHint);
-    TGivenOption given{word.spec, written, {}};
+    TGivenOption given{word.row, written, {}};
     if (word.value) {
         given.values.push_back(*word.value);
         return given;
     }
     if (static_cast<size_t>(argc - 1 - i) < count)
         throw ECliError("option '" + written + "' needs " + (count == 1 ? "a value" : "values") + " (" +
-                            OptionName(*word.spec) + ")",
+                            OptionName(*word.row) + ")",
                         kGeneralHint);
     for (size_t k = 0; k < count; ++k) given.values.push_back(argv[++i]);
     return given;
@@ -147,10 +147,10 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
 
     TCommandLine line{TAction::Run, command, {}};
     for (const TGivenOption& given : options) {
-        if (!(command->options & given.spec->option))
+        if (!(command->options & given.row->option))
             throw ECliError("option '" + given.written + "' does not apply to '" + std::string(name) + "'",
                             OptionsHint(*command));
-        given.spec->apply(line.request, given.values);
+        given.row->apply(line.request, given.values);
     }
 
     const TArgumentForm form = ArgumentForm(*command);

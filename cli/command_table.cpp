@@ -48,16 +48,16 @@ constexpr std::array kCommands = {
 std::span<const TCommandSpec> CommandTable() { return kCommands; }
 
 const TCommandSpec* FindCommand(std::string_view name) {
-    for (const TCommandSpec& spec : kCommands)
-        if (spec.name == name) return &spec;
+    for (const TCommandSpec& row : kCommands)
+        if (row.name == name) return &row;
     return nullptr;
 }
 
 // Once a name stands in brackets, every name after it is optional too.
-TArgumentForm ArgumentForm(const TCommandSpec& spec) {
+TArgumentForm ArgumentForm(const TCommandSpec& row) {
     TArgumentForm form;
     bool optional = false;
-    std::string_view rest = spec.args;
+    std::string_view rest = row.args;
     while (!rest.empty()) {
         const size_t space = rest.find(' ');
         std::string_view word = rest.substr(0, space);

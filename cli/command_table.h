@@ -43,7 +43,7 @@ std::span<const TCommandSpec> CommandTable();
 // The command of that name, or null.
 const TCommandSpec* FindCommand(std::string_view name);
 
-// The argument names of `spec.args`.
-TArgumentForm ArgumentForm(const TCommandSpec& spec);
+// The argument names of `row.args`.
+TArgumentForm ArgumentForm(const TCommandSpec& row);
 
 }  // namespace dizevar::cli

@@ -83,14 +83,14 @@ size_t ValueCount(const TOptionSpec& option) {
 }
 
 const TOptionSpec* FindLongOption(std::string_view name) {
-    for (const TOptionSpec& spec : kOptions)
-        if (spec.longName == name) return &spec;
+    for (const TOptionSpec& row : kOptions)
+        if (row.longName == name) return &row;
     return nullptr;
 }
 
 const TOptionSpec* FindShortOption(char name) {
-    for (const TOptionSpec& spec : kOptions)
-        if (spec.shortName != '\0' && spec.shortName == name) return &spec;
+    for (const TOptionSpec& row : kOptions)
+        if (row.shortName != '\0' && row.shortName == name) return &row;
     return nullptr;
 }
 
