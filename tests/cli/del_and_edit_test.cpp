@@ -3,8 +3,7 @@
 // command exit 1 and write nothing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <chrono>
 
 #include "run_tool.h"
 #include "test_support.h"
@@ -64,10 +63,9 @@ TEST_F(DelAndEdit, ChangeTheFileAsAsked) {
 
 // Nothing to delete or to change: exit 1, the file not written at all.
 TEST_F(DelAndEdit, FindingNothingExitsOneAndWritesNothing) {
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ::utimensat(AT_FDCWD, (dir_ / "f.ini").c_str(), old, 0);
-    struct stat before {};
-    ::stat((dir_ / "f.ini").c_str(), &before);
+    const std::filesystem::path file = dir_ / "f.ini";
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::hours(24 * 365));
+    const auto before = std::filesystem::last_write_time(file);
     const std::vector<std::vector<std::string>> cases = {
         {"del", "f.ini", "window", "title"},  // only in the earlier section of the name
         {"del", "f.ini", "Window"},
@@ -82,12 +80,8 @@ TEST_F(DelAndEdit, FindingNothingExitsOneAndWritesNothing) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, 1);
     }
-    struct stat after {};
-    ::stat((dir_ / "f.ini").c_str(), &after);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(ReadBytes(dir_ / "f.ini"), kFile);
+    EXPECT_EQ(std::filesystem::last_write_time(file), before);
+    EXPECT_EQ(ReadBytes(file), kFile);
     // A missing file holds nothing to delete, and is not created.
     EXPECT_EQ(RunTool({"del", "missing.ini", "s"}, dir_.path()).exitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.ini"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "run_tool.h"
+#include "system_reasons.h"
 #include "test_support.h"
 
 using namespace dizevar::testing;
@@ -53,16 +54,16 @@ TEST_F(RewriteCommand, RewritesAnExistingFileInTheStoreLayout) {
 // A missing file is an error, and so is one whose bytes give no line: a
 // rewrite would empty it.
 TEST_F(RewriteCommand, RefusesAFileItCannotRead) {
-    const std::string abs = std::filesystem::canonical(dir_.path()).string();
+    const std::filesystem::path abs = AsToolSeesIt(dir_.path());
     ToolRun missing = RunTool({"rewrite", "missing.ini"}, dir_.path());
-    EXPECT_EQ(missing.err, "Cannot open file \"" + abs + "/missing.ini\". No such file or directory\n");
+    EXPECT_EQ(missing.err, "Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.ini"));
     const std::string bad = "\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n";
     WriteBytes(dir_ / "bad.ini", bad);
     ToolRun run = RunTool({"rewrite", "bad.ini"}, dir_.path());
-    EXPECT_EQ(run.err, "Cannot edit file \"" + abs +
-                           "/bad.ini\". The file begins with a UTF-8 byte-order mark "
+    EXPECT_EQ(run.err, "Cannot edit file \"" + Utf8(abs / "bad.ini") +
+                           "\". The file begins with a UTF-8 byte-order mark "
                            "but holds bytes that are not UTF-8, so it reads as holding no lines\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(ReadBytes(dir_ / "bad.ini"), bad);

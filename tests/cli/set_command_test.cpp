@@ -3,38 +3,20 @@
 // file as it was.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <chrono>
 
-#include "dizevar/zem_dizevar.h"
 #include "run_tool.h"
 #include "system_reasons.h"
 #include "test_support.h"
-
-extern char** environ;
 
 using namespace dizevar::testing;
 
 namespace {
 
-// The file's inode and modification time: a write of any kind changes one.
-std::pair<ino_t, timespec> Identity(const std::filesystem::path& p) {
-    struct stat st {};
-    ::stat(p.c_str(), &st);
-    return {st.st_ino, st.st_mtim};
-}
-
-bool Same(const std::pair<ino_t, timespec>& a, const std::pair<ino_t, timespec>& b) {
-    return a.first == b.first && a.second.tv_sec == b.second.tv_sec && a.second.tv_nsec == b.second.tv_nsec;
-}
-
 // A file last changed long ago, so that any write shows in its time.
 void WriteOld(const std::filesystem::path& p, const std::string& bytes) {
     WriteBytes(p, bytes);
-    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+    std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) - std::chrono::hours(24 * 365));
 }
 
 class SetCommand : public ::testing::Test {
@@ -170,7 +152,7 @@ TEST_F(SetCommand, RefusesTextsTheFileCannotKeep) {
 TEST_F(SetCommand, WritesNothingWhenNothingChanges) {
     const std::string original = "[s]\nk=v\n";
     WriteOld(dir_ / "f.ini", original);
-    const auto before = Identity(dir_ / "f.ini");
+    const auto before = std::filesystem::last_write_time(dir_ / "f.ini");
     const struct {
         std::vector<std::string> args;
         int exitCode;
@@ -185,7 +167,7 @@ TEST_F(SetCommand, WritesNothingWhenNothingChanges) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_TRUE(Same(Identity(dir_ / "f.ini"), before));
+        EXPECT_EQ(std::filesystem::last_write_time(dir_ / "f.ini"), before);
     }
     EXPECT_EQ(RunTool({"set", "--existing", "f.ini", "s", "k", "w"}, dir_.path()).exitCode, 0);
     EXPECT_EQ(ReadBytes(dir_ / "f.ini"), "[s]\nk=w\n");
@@ -196,62 +178,28 @@ TEST_F(SetCommand, WritesNothingWhenNothingChanges) {
 // A text the file's encoding cannot write, or a file that reads as no line:
 // the message says why, and the file stays as it was.
 TEST_F(SetCommand, RefusesWhatWouldChangeTheFilesOtherBytes) {
-    const std::string abs = std::filesystem::canonical(dir_.path()).string();
+    const std::string file = Utf8(AsToolSeesIt(dir_.path()) / "f.ini");
     const struct {
         std::string file;
         std::string err;
     } cases[] = {
-        {"[caf\xE9]\r\nk=1\r\n", "Cannot edit file \"" + abs +
-                                     "/f.ini\". The value holds U+4E2D, which the file's encoding "
+        {"[caf\xE9]\r\nk=1\r\n", "Cannot edit file \"" + file +
+                                     "\". The value holds U+4E2D, which the file's encoding "
                                      "(Windows-1252) cannot write\n"},
-        {"\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n",
-         "Cannot edit file \"" + abs +
-             "/f.ini\". The file begins with a UTF-8 byte-order mark but holds bytes "
-             "that are not UTF-8, so it reads as holding no lines\n"},
+        {"\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n", "Cannot edit file \"" + file +
+                                                  "\". The file begins with a UTF-8 byte-order mark but holds bytes "
+                                                  "that are not UTF-8, so it reads as holding no lines\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
         WriteOld(dir_ / "f.ini", c.file);
-        const auto before = Identity(dir_ / "f.ini");
+        const auto before = std::filesystem::last_write_time(dir_ / "f.ini");
         ToolRun run = Set("f.ini", "s", "k", "\xE4\xB8\xAD");
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(ReadBytes(dir_ / "f.ini"), c.file);
-        EXPECT_TRUE(Same(Identity(dir_ / "f.ini"), before));
+        EXPECT_EQ(std::filesystem::last_write_time(dir_ / "f.ini"), before);
     }
-}
-
-// Twenty sets of twenty keys started at once on one file: each waits for
-// the one before, and none is lost.
-TEST_F(SetCommand, ConcurrentSetsLoseNoUpdate) {
-    WriteBytes(dir_ / "f.ini", "; shared\n[s]\n");
-    const std::string file = (dir_ / "f.ini").string();
-    std::vector<pid_t> pids;
-    for (int i = 0; i < 20; ++i) {
-        const std::string key = "k" + std::to_string(i);
-        const std::vector<std::string> args = {DIZEVAR_TOOL, "set", file, "s", key, std::to_string(i)};
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(::posix_spawn(&pid, DIZEVAR_TOOL, nullptr, nullptr, argv.data(), environ), 0);
-        pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    dizevar::TZemDIZEvar store(nullptr);
-    store.LoadINI(U16(dir_ / "f.ini"));
-    EXPECT_EQ(store.IdentCount(u"s"), 20);
-    for (int i = 0; i < 20; ++i) {
-        const std::string key = "k" + std::to_string(i);
-        const std::string value = std::to_string(i);
-        EXPECT_EQ(store.ReadString(u"s", std::u16string(key.begin(), key.end())),
-                  std::u16string(value.begin(), value.end()));
-    }
-    EXPECT_TRUE(ReadBytes(dir_ / "f.ini").starts_with("; shared\n[s]\n"));
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// Twenty `dizevar set` processes of twenty keys, started at once on one
+// file: each waits for the lock of the one before, and none is lost.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "dizevar/zem_dizevar.h"
+#include "run_tool.h"
+#include "test_support.h"
+
+extern char** environ;
+
+using namespace dizevar::testing;
+
+namespace {
+
+TEST(ConcurrentSet, TwentyProcessesLoseNoUpdate) {
+    ScratchDir dir;
+    WriteBytes(dir / "f.ini", "; shared\n[s]\n");
+    const std::string tool = ToolProgram().string();
+    const std::string file = (dir / "f.ini").string();
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<std::string> args = {tool, "set", file, "s", "k" + std::to_string(i), std::to_string(i)};
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    dizevar::TZemDIZEvar store(nullptr);
+    store.LoadINI(U16(dir / "f.ini"));
+    EXPECT_EQ(store.IdentCount(u"s"), 20);
+    for (int i = 0; i < 20; ++i) {
+        const std::string key = "k" + std::to_string(i), value = std::to_string(i);
+        EXPECT_EQ(store.ReadString(u"s", std::u16string(key.begin(), key.end())),
+                  std::u16string(value.begin(), value.end()));
+    }
+    EXPECT_TRUE(ReadBytes(dir / "f.ini").starts_with("; shared\n[s]\n"));
+}
+
+}  // namespace
