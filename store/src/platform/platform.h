@@ -68,10 +68,11 @@ private:
 // is written) and EWriteError when writing, flushing or replacing fails.
 void ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Whether nothing is at `path`: no file, no folder, or a symbolic link that
-// leads nowhere. False as well when the path cannot be looked at (a folder
-// that may not be read, a file where a folder is expected): opening it then
-// tells why.
+// Whether nothing is at `path`: no file, no folder; on POSIX systems also a
+// symbolic link that leads nowhere, on Windows also a path through a missing
+// folder or a file. False when the path cannot be looked at (a folder that
+// may not be read; on POSIX systems a file where a folder is expected):
+// opening it then tells why.
 bool NothingAt(const std::filesystem::path& path);
 
 // Puts a new file holding `bytes` at `path` as ReplaceFile does (written

@@ -292,8 +292,13 @@ void ReplaceFile(const fs::path& path, std::string_view bytes) {
     ::CloseHandle(h);
 }
 
+// A missing folder on the way, or a file where a folder is expected, is
+// "path not found": nothing is there either, and the creation then tells
+// why, as a save does.
 bool NothingAt(const fs::path& path) {
-    return ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 // The rename without FILE_RENAME_FLAG_REPLACE_IF_EXISTS refuses a target
