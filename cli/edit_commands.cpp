@@ -12,15 +12,6 @@ namespace dizevar::cli {
 
 namespace {
 
-const char* ArgumentName(TEntryText text) {
-    switch (text) {
-    case TEntryText::Section: return "SECTION";
-    case TEntryText::Ident: return "IDENT";
-    case TEntryText::Value: return "VALUE";
-    }
-    return "";
-}
-
 // Refuses texts that the file would give back as something else (the
 // store's FindUnkeptText), so that a set which succeeds is always read back
 // by get. `where` names the option the texts came with, if any.
@@ -28,17 +19,7 @@ void CheckKeptByFile(std::u16string_view section, std::u16string_view ident, std
                      const std::string& where = {}) {
     const std::optional<TUnkeptText> unkept = FindUnkeptText(section, ident, value);
     if (!unkept) return;
-    const std::string name = where + ArgumentName(unkept->text);
-    switch (unkept->reason) {
-    case TUnkeptReason::LineBreak: throw ECliError(name + " holds a line break, which an INI file cannot keep");
-    case TUnkeptReason::Nul: throw ECliError(name + " holds a NUL character, which an INI file cannot keep");
-    case TUnkeptReason::EqualsInIdent:
-        throw ECliError(where + "IDENT holds \"=\", which would end the ident when the file is read");
-    case TUnkeptReason::ReadsAsHeader:
-        throw ECliError(where +
-                        "an IDENT that begins with \"[\" and a VALUE that ends with \"]\" would be read as "
-                        "a section header");
-    }
+    throw ECliError(where + UnkeptTextMessage(*unkept, "SECTION", "IDENT", "VALUE"));
 }
 
 // Nothing found: exit 1, and nothing was written.

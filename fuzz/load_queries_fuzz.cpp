@@ -8,9 +8,9 @@
 
 #include "dizevar/text_reader.h"
 #include "fuzz_support.h"
-#include "ini_format.h"
+#include "format/line_rules.h"
 #include "reference_ini.h"
-#include "text_decoding.h"
+#include "file/file_reader.h"
 
 using namespace fuzzing;
 
@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Trail() = "load " + std::to_string(size) + " bytes\n";
 
-    const std::u16string text = dizevar::DecodeText(bytes);
+    const std::u16string text = dizevar::detail::DecodeText(bytes);
     const std::u16string expectedText = ref::Decode(bytes);
     FUZZ_CHECK(text == expectedText, "DecodeText gave " + Show(text) + "\nexpected " + Show(expectedText));
     const std::vector<std::u16string> lines = ref::Lines(text);
-    FUZZ_CHECK(dizevar::SplitLines(text) == lines, "SplitLines differs from the plain split");
+    FUZZ_CHECK(dizevar::detail::SplitLines(text) == lines, "SplitLines differs from the plain split");
 
     const auto path = ScratchFolder() / "load.ini";
     WriteFile(path, bytes);

@@ -8,9 +8,10 @@
 #include <random>
 
 #include "test_support.h"
-#include "text_decoding.h"
+#include "file/file_reader.h"
 
 using namespace dizevar;
+using namespace dizevar::detail;
 using namespace dizevar::testing;
 
 namespace {

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "dizevar/utf.h"
-#include "ini_format.h"
-#include "text_decoding.h"
-#include "text_encoding.h"
+#include "format/line_rules.h"
+#include "file/file_reader.h"
+#include "text/text_encoding.h"
 
 using namespace dizevar;
+using namespace dizevar::detail;
 
 namespace {
 

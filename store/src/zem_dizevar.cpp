@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "section_table.h"
+#include "table/section_table.h"
 
 namespace dizevar {
 

@@ -132,8 +132,7 @@ TEST_F(SetCommand, RefusesTextsTheFileCannotKeep) {
         {{"s", "k", "v\r\n[t]"}, "dizevar: VALUE holds a line break, which an INI file cannot keep\n"},
         {{"s", "a=b", "v"}, "dizevar: IDENT holds \"=\", which would end the ident when the file is read\n"},
         {{"s", "[x", "y]"},
-         "dizevar: an IDENT that begins with \"[\" and a VALUE that ends with \"]\" would be read as a "
-         "section header\n"},
+         "dizevar: IDENT beginning with \"[\" and VALUE ending with \"]\" would be read as a section header\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

@@ -25,10 +25,10 @@ public:
     TComponent* Owner() const { return fOwner; }
     // The components this one owns, in the order they were made.
     int32_t ComponentCount() const { return static_cast<int32_t>(fComponents.size()); }
-    TComponent* Component(int32_t index) const { return fComponents.at(static_cast<size_t>(index)); }
+    TComponent* Component(int32_t Index) const { return fComponents.at(static_cast<size_t>(Index)); }
 
     const std::string& Name() const { return fName; }
-    void SetName(std::string name) { fName = std::move(name); }
+    void SetName(std::string Name) { fName = std::move(Name); }
 
 private:
     TComponent* fOwner;

@@ -1,5 +1,5 @@
-// File errors. They arise only below the store, when a file cannot be
-// opened, created, written or locked; what() is UTF-8.
+// Every error the library throws, under one base that a caller can catch.
+// what() is UTF-8.
 #pragma once
 
 #include <stdexcept>
@@ -9,10 +9,17 @@
 
 namespace dizevar {
 
-// Common base of every file error.
-class DIZEVAR_API EFileError : public std::runtime_error {
+// Common base of every error of the library.
+class DIZEVAR_API EDIZEvarError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Common base of the file errors: a file could not be opened, created,
+// written or locked.
+class DIZEVAR_API EFileError : public EDIZEvarError {
+public:
+    using EDIZEvarError::EDIZEvarError;
 };
 
 // "Cannot open file \"PATH\". REASON"
@@ -38,6 +45,14 @@ public:
 class DIZEVAR_API EFLockError : public EFileError {
 public:
     using EFileError::EFileError;
+};
+
+// An edit that cannot be made without loss (a text that an INI line cannot
+// hold, a text the file's encoding cannot write, a file that cannot be read
+// as text). Nothing was written.
+class DIZEVAR_API EEditError : public EDIZEvarError {
+public:
+    using EDIZEvarError::EDIZEvarError;
 };
 
 }  // namespace dizevar

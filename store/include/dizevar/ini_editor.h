@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "dizevar/errors.h"
 #include "dizevar/export.h"
 
 namespace dizevar {
@@ -54,14 +54,6 @@ struct TEditResult {
     int32_t notFound = -1;  // NotFound: the position of the first operation that found nothing
 };
 
-// An edit that cannot be made without loss (a text that an INI line cannot
-// hold, a text the file's encoding cannot write, a file that cannot be read
-// as text). Nothing was written.
-class DIZEVAR_API EEditError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // How long an edit waits for another editor of the same file by default.
 inline constexpr std::chrono::milliseconds kEditLockWait{10000};
 
@@ -71,27 +63,27 @@ struct TEditedBytes {
     std::string bytes;
 };
 
-// Applies `edits` in order to the INI file whose bytes are `bytes`. All or
+// Applies `Edits` in order to the INI file whose bytes are `Bytes`. All or
 // nothing: when one operation finds nothing, the result is NotFound and no
-// bytes are given. Throws EEditError.
-DIZEVAR_API TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits);
+// bytes are given. Throws EEditError (dizevar/errors.h).
+DIZEVAR_API TEditedBytes EditINIBytes(std::string_view Bytes, std::span<const TIniEdit> Edits);
 
-// Applies `edits` in order to the INI file at `path` and writes it once,
+// Applies `Edits` in order to the INI file at `Path` and writes it once,
 // safely (a new file beside it, flushed, renamed over it; mode, owner and
 // symbolic links kept). The file stays locked against other edits from the
-// read to the write; waits up to `lockWait` for another editor. A missing
+// read to the write; waits up to `LockWait` for another editor. A missing
 // file reads as an empty one and is created only when an operation adds
 // something (its folder must exist). Throws EEditError, EFOpenError,
 // EFCreateError, EWriteError, or EFLockError when the wait runs out.
-DIZEVAR_API TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits,
-                                std::chrono::milliseconds lockWait = kEditLockWait);
+DIZEVAR_API TEditResult EditINI(std::u16string_view Path, std::span<const TIniEdit> Edits,
+                                std::chrono::milliseconds LockWait = kEditLockWait);
 
-// Rewrites the INI file at `path` in the store's own layout, as LoadINI then
+// Rewrites the INI file at `Path` in the store's own layout, as LoadINI then
 // SaveINI would: what the store does not hold (lines before the first
 // header, blank lines, the line ends, the encoding) is dropped. Locked and
 // written as EditINI is; a file already in that layout is not written.
 // Throws EEditError for a file that holds bytes but no line, and the file
 // errors as EditINI does (a missing file is an EFOpenError).
-DIZEVAR_API TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait = kEditLockWait);
+DIZEVAR_API TEditStatus RewriteINI(std::u16string_view Path, std::chrono::milliseconds LockWait = kEditLockWait);
 
 }  // namespace dizevar

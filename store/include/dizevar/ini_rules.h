@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "dizevar/export.h"
@@ -33,5 +34,11 @@ struct TUnkeptText {
 // those that an operation does not write (a section alone: empty ident and value).
 DIZEVAR_API std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16string_view Ident,
                                                       std::u16string_view Value);
+
+// Why a file cannot keep `Unkept`, as a sentence that names the texts as
+// given: `SectionName`, `IdentName` and `ValueName` ("SECTION" or "the
+// section name", say). The editor's refusals and the tool's use it.
+DIZEVAR_API std::string UnkeptTextMessage(const TUnkeptText& Unkept, std::string_view SectionName,
+                                          std::string_view IdentName, std::string_view ValueName);
 
 }  // namespace dizevar

@@ -11,20 +11,20 @@
 
 namespace dizevar {
 
-// The file-system path that the text `path` names (here: its UTF-8 bytes).
-DIZEVAR_API std::filesystem::path PathFromText(std::u16string_view path);
+// The file-system path that the text `Path` names (here: its UTF-8 bytes).
+DIZEVAR_API std::filesystem::path PathFromText(std::u16string_view Path);
 
-// Reads the whole file at `path` and decodes it as the store's load does:
+// Reads the whole file at `Path` and decodes it as the store's load does:
 // EF BB BF: strict UTF-8 (an ill-formed sequence gives the empty text);
 // FF FE: UTF-16LE; FE FF: UTF-16BE (an odd last byte is dropped); unmarked:
 // UTF-8 when the bytes are well-formed UTF-8, else Windows-1252. The text
 // ends before its first NUL. Throws EFOpenError when the file cannot be
 // opened or read.
-DIZEVAR_API std::u16string ReadTextFile(const std::filesystem::path& path);
+DIZEVAR_API std::u16string ReadTextFile(const std::filesystem::path& Path);
 
-// Calls onLine(line) for each line of `text`. A line ends at CR LF, CR or
+// Calls onLine(line) for each line of `Text`. A line ends at CR LF, CR or
 // LF; a break at the very end opens no further line, and the empty text has
 // no lines.
-DIZEVAR_API void ForEachLine(std::u16string_view text, const std::function<void(std::u16string_view)>& onLine);
+DIZEVAR_API void ForEachLine(std::u16string_view Text, const std::function<void(std::u16string_view)>& OnLine);
 
 }  // namespace dizevar

@@ -61,10 +61,10 @@ public:
     // Sets the entry's value, appending the section and the entry when missing.
     void WriteString(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value);
 
-    // A copy of the section at `index`; throws std::out_of_range outside 0..SectionCount-1.
-    TSection Section(int32_t index) const;
-    // Replaces the section at `index` by a copy of `value`; throws std::out_of_range likewise.
-    void SetSection(int32_t index, const TSection& value);
+    // A copy of the section at `Index`; throws std::out_of_range outside 0..SectionCount-1.
+    TSection Section(int32_t Index) const;
+    // Replaces the section at `Index` by a copy of `Value`; throws std::out_of_range likewise.
+    void SetSection(int32_t Index, const TSection& Value);
 
     // The path of the last file a load read lines from, as it was passed.
     const std::u16string& FilePath() const { return fFilePath; }
@@ -75,8 +75,8 @@ public:
     TNotifyEvent OnUpdate;
 
 private:
-    // `index` as a vector position; throws std::out_of_range outside the store.
-    size_t CheckedIndex(int32_t index) const;
+    // `Index` as a vector position; throws std::out_of_range outside the store.
+    size_t CheckedIndex(int32_t Index) const;
 
     std::unique_ptr<detail::TSectionTable> fSections;  // never null
     bool fAutoSave = false;

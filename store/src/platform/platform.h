@@ -3,8 +3,8 @@
 // file, large blocks of memory and the system's text for a failure. No
 // other source of the store includes a header of the operating system.
 //
-// platform_posix.cpp implements it for Linux and the other Unix systems; a
-// Windows implementation goes beside it against the same declarations.
+// platform_posix.cpp implements it for Linux and the other Unix systems,
+// platform_windows.cpp for Windows, against the same declarations.
 // The declarations use no type of either system: paths are
 // std::filesystem::path (UTF-8 bytes here, UTF-16 there), handles stay
 // inside the classes, and failures arrive as the store's file errors

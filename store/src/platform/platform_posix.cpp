@@ -1,7 +1,7 @@
 // The platform layer on Linux and the other Unix systems. Calls that only
 // Linux has (/proc, huge-page hints) are guarded, with a portable way where
 // they are missing.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "file_error.h"
+#include "platform/file_error.h"
 #include "dizevar/utf.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 // Sharing: a load opens its file so that others may read it but not write,
 // rename or delete it while it is read; the new file of a save is opened so
 // that nobody else may open it at all until it stands in the old one's place.
-#include "platform.h"
+#include "platform/platform.h"
 
 #include <windows.h>
 #undef ReplaceFile  // the system's macro for ReplaceFileW; the name here is the platform layer's
@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "dizevar/utf.h"
-#include "file_error.h"
+#include "platform/file_error.h"
 
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "dizevar/ini_rules.h"
-#include "edit_encoding.h"
-#include "edit_in_place.h"
-#include "ini_format.h"
-#include "ini_text_edit.h"
+#include "edit/bytes_editor.h"
+#include "edit/text_editor.h"
+#include "format/line_rules.h"
+#include "text/text_encoding.h"
 
 namespace dizevar {
 
@@ -23,20 +23,9 @@ void CheckKeptByFile(const TIniEdit& edit) {
     if (edit.kind != TIniEdit::TKind::Set) return;  // a delete of such a name finds nothing
     const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value);
     if (!unkept) return;
-    const std::string what = unkept->text == TEntryText::Section ? "section name"
-                             : unkept->text == TEntryText::Ident ? "ident"
-                                                                 : "value";
-    switch (unkept->reason) {
-    case TUnkeptReason::LineBreak:
-        throw EEditError("The " + what + " holds a line break, which an INI line cannot keep");
-    case TUnkeptReason::Nul: throw EEditError("The " + what + " holds a NUL, which ends the text of an INI file");
-    case TUnkeptReason::EqualsInIdent:
-        throw EEditError("The ident holds \"=\", which would end the ident when the file is read");
-    case TUnkeptReason::ReadsAsHeader:
-        throw EEditError(
-            "An ident that begins with \"[\" and a value that ends with \"]\" would be read as a "
-            "section header");
-    }
+    std::string message = UnkeptTextMessage(*unkept, "the section name", "the ident", "the value");
+    message[0] = 'T';  // a sentence of its own
+    throw EEditError(message);
 }
 
 const char* EncodingName(TTextEncoding encoding) {
@@ -59,9 +48,10 @@ void CheckWritable(const TIniEdit& edit, TTextEncoding encoding) {
         const std::u16string& text;
     } texts[] = {{"section name", edit.section}, {"ident", edit.ident}, {"value", edit.value}};
     for (const auto& t : texts) {
-        if (auto c = detail::Unwritable(t.text, encoding)) {
+        const size_t at = detail::FindUnwritable(t.text, encoding);
+        if (at != std::u16string::npos) {
             char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(t.text[at]));
             throw EEditError(std::string("The ") + t.what + " holds " + code + ", which the file's encoding (" +
                              EncodingName(encoding) + ") cannot write");
         }
@@ -74,7 +64,7 @@ std::basic_string<Unit> InUnits(std::u16string_view text, TTextEncoding encoding
     if constexpr (sizeof(Unit) == 2)
         return std::u16string(text);
     else
-        return detail::EncodeNarrow(text, encoding);
+        return *detail::EncodeWithoutMark(text, encoding);
 }
 
 template <class Unit>
@@ -84,8 +74,10 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     out.existingOnly = edit.existingOnly;
     // A name the encoding cannot write is in no line of the file.
     const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection;
-    out.findable =
-        !detail::Unwritable(edit.section, encoding) && !(usesIdent && detail::Unwritable(edit.ident, encoding));
+    const auto writable = [&](std::u16string_view text) {
+        return detail::FindUnwritable(text, encoding) == std::u16string_view::npos;
+    };
+    out.findable = writable(edit.section) && !(usesIdent && !writable(edit.ident));
     if (!out.findable) return out;
     out.section = InUnits<Unit>(edit.section, encoding);
     out.ident = InUnits<Unit>(edit.ident, encoding);
@@ -115,28 +107,6 @@ TEditResult ApplyAll(std::basic_string<Unit>& units, size_t begin, std::span<con
     return {changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1};
 }
 
-// The code units of UTF-16 bytes (without the mark; an odd last byte is no unit).
-std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i) {
-        const auto a = static_cast<unsigned char>(bytes[2 * i]);
-        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-    }
-    return units;
-}
-
-void AppendUtf16(std::string& out, std::u16string_view units, bool bigEndian) {
-    const size_t at = out.size();
-    out.resize(at + 2 * units.size());
-    for (size_t i = 0; i < units.size(); ++i) {
-        const auto hi = static_cast<char>(units[i] >> 8);
-        const auto lo = static_cast<char>(units[i] & 0xFF);
-        out[at + 2 * i] = bigEndian ? hi : lo;
-        out[at + 2 * i + 1] = bigEndian ? lo : hi;
-    }
-}
-
 }  // namespace
 
 TIniEdit TIniEdit::Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
@@ -158,7 +128,7 @@ TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) {
 namespace detail {
 
 void CheckReadsAsText(std::string_view bytes, TTextEncoding encoding) {
-    if (encoding == TTextEncoding::Utf8Bom && !IsUtf8Bytes(bytes.substr(3)))
+    if (encoding == TTextEncoding::Utf8Bom && !IsUtf8(bytes.substr(3)))
         throw EEditError(
             "The file begins with a UTF-8 byte-order mark but holds bytes that are not UTF-8, "
             "so it reads as holding no lines");
@@ -189,7 +159,7 @@ TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits
         if (result.status != TEditStatus::Changed) return result;
         // Deleted bytes may have been all that kept an unmarked file from
         // reading as UTF-8; its other characters would then read differently.
-        if (encoding == TTextEncoding::Windows1252 && !IsAsciiBytes(bytes) && IsUtf8Bytes(bytes))
+        if (encoding == TTextEncoding::Windows1252 && !IsAscii(bytes) && IsUtf8(bytes))
             throw EEditError(
                 "After this edit the Windows-1252 file would read as UTF-8, which would change its "
                 "other characters");

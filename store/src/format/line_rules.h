@@ -10,7 +10,7 @@
 // whose lines are ASCII (the load's scan of an unmarked file): there byte i
 // is code unit i, so the answers are the same.
 //
-// ini_line_scan.h holds the load's vectorised split of a text into lines,
+// format/line_scan.h holds the load's vectorised split of a text into lines,
 // which must agree with ForEachTextLine below; the tests hold the two
 // against each other.
 #pragma once
@@ -173,11 +173,7 @@ inline std::optional<TUnkeptReason> UnkeptInLine(std::u16string_view text) {
 // line as the save does and read it back as the load does, so they follow
 // these rules wherever they change.
 
-}  // namespace dizevar::detail
-
-namespace dizevar {
-
 // The lines of `text`, split as ForEachTextLine splits them.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
-}  // namespace dizevar
+}  // namespace dizevar::detail

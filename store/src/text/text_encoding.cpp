@@ -1,6 +1,6 @@
-#include "text_encoding.h"
+#include "text/text_encoding.h"
 
-#include "ascii.h"
+#include "text/ascii.h"
 
 namespace dizevar::detail {
 
@@ -37,8 +37,7 @@ TByteOrderMark MarkOf(TTextEncoding encoding) {
 }
 
 TTextEncoding UnmarkedEncoding(std::string_view bytes) {
-    return IsUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ? TTextEncoding::Utf8
-                                                                                      : TTextEncoding::Windows1252;
+    return IsUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
 }
 
 TTextEncoding DetectEncoding(std::string_view bytes) {
@@ -55,8 +54,23 @@ TTextEncoding SaveEncoding(bool textIsAscii) { return textIsAscii ? TTextEncodin
 
 TTextEncoding SaveEncoding(std::u16string_view text) { return SaveEncoding(IsAscii(text)); }
 
+size_t MarkSize(TTextEncoding encoding) { return MarkBytes(MarkOf(encoding)).size(); }
+
+size_t FindUnwritable(std::u16string_view text, TTextEncoding encoding) {
+    switch (encoding) {
+    case TTextEncoding::Utf16Le:
+    case TTextEncoding::Utf16Be: return std::u16string_view::npos;
+    case TTextEncoding::Utf8:
+    case TTextEncoding::Utf8Bom: return FindLoneSurrogate(text);
+    case TTextEncoding::Windows1252: break;
+    }
+    for (size_t i = 0; i < text.size(); ++i)
+        if (Windows1252Byte(text[i]) < 0) return i;
+    return std::u16string_view::npos;
+}
+
 size_t MaxEncodedBytes(TTextEncoding encoding, size_t units, bool ascii) {
-    const size_t mark = MarkBytes(MarkOf(encoding)).size();
+    const size_t mark = MarkSize(encoding);
     switch (encoding) {
     case TTextEncoding::Utf8:
     case TTextEncoding::Utf8Bom: return mark + (ascii ? units : MaxUtf8Bytes(units));
@@ -73,18 +87,26 @@ char* PutMark(TTextEncoding encoding, char* out) {
     return out;
 }
 
-std::optional<std::string> Encode(std::u16string_view text, TTextEncoding encoding) {
+namespace {
+
+std::optional<std::string> EncodeMarked(std::u16string_view text, TTextEncoding encoding, bool withMark) {
     std::string out(MaxEncodedBytes(encoding, text.size()), '\0');
-    char* end = EncodeInto(encoding, text, PutMark(encoding, out.data()));
+    char* end = EncodeInto(encoding, text, withMark ? PutMark(encoding, out.data()) : out.data());
     if (!end) return std::nullopt;
     out.resize(static_cast<size_t>(end - out.data()));
     return out;
 }
 
+}  // namespace
+
+std::optional<std::string> Encode(std::u16string_view text, TTextEncoding encoding) {
+    return EncodeMarked(text, encoding, true);
+}
+
+std::optional<std::string> EncodeWithoutMark(std::u16string_view text, TTextEncoding encoding) {
+    return EncodeMarked(text, encoding, false);
+}
+
+std::string EncodeText(std::u16string_view text) { return *Encode(text, SaveEncoding(text)); }
+
 }  // namespace dizevar::detail
-
-namespace dizevar {
-
-std::string EncodeText(std::u16string_view text) { return *detail::Encode(text, detail::SaveEncoding(text)); }
-
-}  // namespace dizevar

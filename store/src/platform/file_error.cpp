@@ -1,8 +1,7 @@
-#include "file_error.h"
+#include "platform/file_error.h"
 
 #include "dizevar/errors.h"
 #include "platform/platform.h"
-#include "dizevar/ini_editor.h"
 
 namespace dizevar::detail {
 

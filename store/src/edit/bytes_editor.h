@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dizevar/ini_editor.h"
-#include "edit_encoding.h"
+#include "text/text_encoding.h"
 
 namespace dizevar::detail {
 

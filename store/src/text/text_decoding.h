@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "big_block.h"
-#include "text_encoding.h"
+#include "platform/big_block.h"
+#include "text/text_encoding.h"
 
 namespace dizevar::detail {
 
@@ -61,10 +61,3 @@ TDecodedText DecodeBytes(std::string_view bytes);
 std::optional<std::u16string> DecodeAs(std::string_view bytes, TTextEncoding encoding);
 
 }  // namespace dizevar::detail
-
-namespace dizevar {
-
-// The text of a file's bytes as the load reads it: Decode, cut at the first NUL.
-std::u16string DecodeText(std::string_view bytes);
-
-}  // namespace dizevar

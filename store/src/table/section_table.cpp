@@ -1,10 +1,10 @@
-#include "section_table.h"
+#include "table/section_table.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
-#include "text_hash.h"
+#include "table/name_hash.h"
 
 namespace dizevar::detail {
 

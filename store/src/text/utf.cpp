@@ -1,6 +1,6 @@
 #include "dizevar/utf.h"
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 namespace dizevar {
 

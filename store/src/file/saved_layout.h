@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ini_text_bytes.h"
+#include "file/saved_bytes.h"
 
 namespace dizevar::detail {
 

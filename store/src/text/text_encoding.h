@@ -1,7 +1,7 @@
 // The encodings of text files: which encoding a file's bytes are in, and
 // the bytes of a text in a given encoding. Each encoding's own loops are in
 // ascii.h, utf8.h, utf16.h and windows1252.h; the decoding of a file's
-// bytes where they lie is in text_decoding.h.
+// bytes where they lie is in text/text_decoding.h.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "utf16.h"
-#include "utf8.h"
-#include "windows1252.h"
+#include "text/utf16.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 namespace dizevar::detail {
 
@@ -54,6 +54,14 @@ TTextEncoding DetectEncoding(std::string_view bytes);
 TTextEncoding SaveEncoding(bool textIsAscii);
 TTextEncoding SaveEncoding(std::u16string_view text);
 
+// The number of bytes of the mark of `encoding`: 0 when it has none.
+size_t MarkSize(TTextEncoding encoding);
+
+// The position of the first code unit of `text` that `encoding` cannot
+// write without loss (a character outside Windows-1252; a lone surrogate in
+// UTF-8, which would become U+FFFD), or npos when it can write them all.
+size_t FindUnwritable(std::u16string_view text, TTextEncoding encoding);
+
 // The most bytes that `units` code units take in `encoding`, its mark
 // included; with `ascii`, for units known to be ASCII, which take one byte
 // each in every encoding but UTF-16.
@@ -78,12 +86,10 @@ inline char* EncodeInto(TTextEncoding encoding, std::u16string_view text, char* 
 // The bytes of a file of `text` in `encoding`, its mark first; nullopt when
 // the encoding cannot represent a character of it.
 std::optional<std::string> Encode(std::u16string_view text, TTextEncoding encoding);
-
-}  // namespace dizevar::detail
-
-namespace dizevar {
+// The same without the mark: the bytes of a piece of such a file.
+std::optional<std::string> EncodeWithoutMark(std::u16string_view text, TTextEncoding encoding);
 
 // The bytes the save writes for `text`: Encode(text, SaveEncoding(text)).
 std::string EncodeText(std::u16string_view text);
 
-}  // namespace dizevar
+}  // namespace dizevar::detail

@@ -20,10 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "big_block.h"
-#include "text_decoding.h"
+#include "platform/big_block.h"
+#include "text/text_decoding.h"
 #include "dizevar/section.h"
-#include "position_index.h"
+#include "table/position_index.h"
 
 namespace dizevar::detail {
 

@@ -1,5 +1,5 @@
 // The line scan of a load: splits a text into lines and finds the first
-// "=" of each line in the same pass, by the rules of ini_format.h (which the
+// "=" of each line in the same pass, by the rules of format/line_rules.h (which the
 // caller then applies to each line). It runs over UTF-16 code units, or over
 // the bytes of an unmarked file before they are decoded: where those bytes
 // are ASCII, byte i is code unit i in every encoding such a file may have,
@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "ini_format.h"
+#include "format/line_rules.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

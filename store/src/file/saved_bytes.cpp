@@ -1,9 +1,9 @@
-#include "ini_text_bytes.h"
+#include "file/saved_bytes.h"
 
-#include "ascii.h"
-#include "ini_format.h"
-#include "section_table.h"
-#include "text_encoding.h"
+#include "text/ascii.h"
+#include "format/line_rules.h"
+#include "table/section_table.h"
+#include "text/text_encoding.h"
 
 namespace dizevar::detail {
 

@@ -1,4 +1,4 @@
-#include "text_file_reader.h"
+#include "file/file_reader.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dizevar/text_reader.h"
-#include "ini_format.h"
+#include "format/line_rules.h"
 #include "platform/platform.h"
 
 namespace dizevar::detail {
@@ -57,6 +57,8 @@ TRawText ReadRawFile(const std::filesystem::path& path) {
 }
 
 TDecodedText ReadDecodedFile(const std::filesystem::path& path) { return Decode(ReadRawFile(path)); }
+
+std::u16string DecodeText(std::string_view bytes) { return std::u16string(TextBeforeNul(DecodeBytes(bytes).View())); }
 
 }  // namespace dizevar::detail
 

@@ -14,6 +14,13 @@
 
 namespace dizevar::detail {
 
+// Whether every byte of `bytes` is below 0x80.
+inline bool IsAscii(std::string_view bytes) {
+    for (char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80) return false;
+    return true;
+}
+
 // Whether every code unit of `text` is below 0x80.
 inline bool IsAscii(std::u16string_view text) {
     const char16_t* p = text.data();

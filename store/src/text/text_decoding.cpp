@@ -1,12 +1,11 @@
-#include "text_decoding.h"
+#include "text/text_decoding.h"
 
 #include <cstring>
 
-#include "ascii.h"
-#include "ini_format.h"
-#include "utf16.h"
-#include "utf8.h"
-#include "windows1252.h"
+#include "text/ascii.h"
+#include "text/utf16.h"
+#include "text/utf8.h"
+#include "text/windows1252.h"
 
 namespace dizevar::detail {
 
@@ -114,11 +113,3 @@ std::optional<std::u16string> DecodeAs(std::string_view bytes, TTextEncoding enc
 }
 
 }  // namespace dizevar::detail
-
-namespace dizevar {
-
-std::u16string DecodeText(std::string_view bytes) {
-    return std::u16string(detail::TextBeforeNul(detail::DecodeBytes(bytes).View()));
-}
-
-}  // namespace dizevar

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
-#include "text_decoding.h"
+#include "text/text_decoding.h"
 
 namespace dizevar::detail {
 
@@ -13,5 +15,8 @@ TRawText ReadRawFile(const std::filesystem::path& path);
 
 // Decode(ReadRawFile(path)).
 TDecodedText ReadDecodedFile(const std::filesystem::path& path);
+
+// The text of a file's bytes as the load reads it: decoded, cut at the first NUL.
+std::u16string DecodeText(std::string_view bytes);
 
 }  // namespace dizevar::detail

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "big_block.h"
+#include "platform/big_block.h"
 
 namespace dizevar::detail {
 
@@ -17,8 +17,8 @@ struct TSavedBytes {
     std::string_view View() const { return {block.get(), size}; }
 };
 
-// Every section as PutSavedSection (ini_format.h) writes it, in the save's
-// encoding (SaveEncoding in text_encoding.h), its mark first.
+// Every section as PutSavedSection (format/line_rules.h) writes it, in the save's
+// encoding (SaveEncoding in text/text_encoding.h), its mark first.
 TSavedBytes IniTextBytes(const TSectionTable& sections);
 
 }  // namespace dizevar::detail

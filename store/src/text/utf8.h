@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "ascii.h"
+#include "text/ascii.h"
+#include "text/utf16.h"
 
 namespace dizevar::detail {
 
@@ -77,6 +78,9 @@ ptrdiff_t DecodeUtf8(const unsigned char* in, size_t n, char16_t* out) {
 
 // Whether in[0, n) is well-formed UTF-8.
 inline bool IsUtf8(const unsigned char* in, size_t n) { return DecodeUtf8<false>(in, n, nullptr) >= 0; }
+inline bool IsUtf8(std::string_view bytes) {
+    return IsUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
 
 // The most bytes that UTF-8 takes for `units` code units.
 constexpr size_t MaxUtf8Bytes(size_t units) { return 3 * units; }
@@ -93,10 +97,10 @@ inline char* WriteUtf8(std::u16string_view text, char* out) {
             i += k - 1;
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (IsHighSurrogate(text[i]) && i + 1 < n && IsLowSurrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (IsSurrogate(text[i])) {
             c = 0xFFFD;
         }
         if (c < 0x800) {

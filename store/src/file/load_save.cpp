@@ -1,16 +1,16 @@
 // LoadINI and SaveINI, and the same for bytes in memory. The rules of the
-// format are in ini_format.h.
+// format are in format/line_rules.h.
 #include <string>
 
 #include "dizevar/text_reader.h"
 #include "dizevar/zem_dizevar.h"
-#include "ini_file.h"
-#include "ini_format.h"
-#include "ini_line_scan.h"
-#include "ini_text_bytes.h"
+#include "file/saved_layout.h"
+#include "format/line_rules.h"
+#include "format/line_scan.h"
+#include "file/saved_bytes.h"
 #include "platform/platform.h"
-#include "section_table.h"
-#include "text_file_reader.h"
+#include "table/section_table.h"
+#include "file/file_reader.h"
 
 namespace dizevar {
 

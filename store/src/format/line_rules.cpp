@@ -1,4 +1,4 @@
-#include "ini_format.h"
+#include "format/line_rules.h"
 
 #include <string>
 #include <utility>
@@ -24,14 +24,42 @@ std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16s
     return std::nullopt;
 }
 
+std::string UnkeptTextMessage(const TUnkeptText& unkept, std::string_view sectionName, std::string_view identName,
+                              std::string_view valueName) {
+    const std::string_view name = unkept.text == TEntryText::Section ? sectionName
+                                  : unkept.text == TEntryText::Ident ? identName
+                                                                     : valueName;
+    std::string message;
+    switch (unkept.reason) {
+    case TUnkeptReason::LineBreak:
+        message = std::string(name) + " holds a line break, which an INI file cannot keep";
+        break;
+    case TUnkeptReason::Nul:
+        message = std::string(name) + " holds a NUL character, which an INI file cannot keep";
+        break;
+    case TUnkeptReason::EqualsInIdent:
+        message = std::string(identName) + " holds \"=\", which would end the ident when the file is read";
+        break;
+    case TUnkeptReason::ReadsAsHeader:
+        message = std::string(identName) + " beginning with \"[\" and " + std::string(valueName) +
+                  " ending with \"]\" would be read as a section header";
+        break;
+    }
+    return message;
+}
+
 void ForEachLine(std::u16string_view text, const std::function<void(std::u16string_view)>& onLine) {
     detail::ForEachTextLine(text, onLine);
 }
 
+}  // namespace dizevar
+
+namespace dizevar::detail {
+
 std::vector<std::u16string> SplitLines(std::u16string_view text) {
     std::vector<std::u16string> lines;
-    detail::ForEachTextLine(text, [&](std::u16string_view line) { lines.emplace_back(line); });
+    ForEachTextLine(text, [&](std::u16string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
-}  // namespace dizevar
+}  // namespace dizevar::detail

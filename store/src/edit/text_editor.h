@@ -2,7 +2,7 @@
 // code units (bytes of an 8-bit or UTF-8 file, UTF-16 code units), so that
 // every unit the operations do not touch stays where it was.
 //
-// The rules of the lines are ini_format.h's. Each decision they make looks
+// The rules of the lines are format/line_rules.h's. Each decision they make looks
 // at ASCII characters alone ("[", "]", "=", CR, LF, NUL), which stand for
 // themselves in each encoding a file may have; names are compared in the
 // file's own units, which is the same as comparing the decoded texts

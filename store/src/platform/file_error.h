@@ -13,7 +13,7 @@ enum class TFileVerb {
     Create,  // EFCreateError
     Write,   // EWriteError
     Lock,    // EFLockError
-    Edit,    // EEditError (dizevar/ini_editor.h): an edit refused, for its text or the file's
+    Edit,    // EEditError: an edit refused, for its text or the file's
 };
 
 // "Cannot VERB file \"PATH\". REASON", with the path made absolute and normal.

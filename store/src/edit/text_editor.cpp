@@ -1,9 +1,9 @@
-#include "ini_text_edit.h"
+#include "edit/text_editor.h"
 
 #include <cstring>
 
-#include "ini_format.h"
-#include "ini_line_scan.h"
+#include "format/line_rules.h"
+#include "format/line_scan.h"
 
 namespace dizevar::detail {
 
@@ -26,7 +26,7 @@ struct TLine {
 // Calls onLine(TLine) for each line of units[begin, end), split by the
 // load's own scan.
 template <class Unit, class OnLine>
-void ForEachLine(const Unit* units, size_t begin, size_t end, OnLine&& onLine) {
+void ForEachUnitLine(const Unit* units, size_t begin, size_t end, OnLine&& onLine) {
     const std::basic_string_view<Unit> text(units + begin, end - begin);
     ScanIniLines<Unit, false>(text, [&](size_t b, size_t e, size_t eq) {
         size_t next = begin + e;
@@ -133,7 +133,7 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
     long gap = -1;             // blank lines before the last header, after a non-blank line; -1: none such
     bool lastOpen = false;     // the text's last line has no line end
 
-    ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
+    ForEachUnitLine(units, fBegin, fEnd, [&](const TLine& line) {
         if (IsBlankLine(LineText(units, line))) {
             ++blankRun;
             return;
@@ -198,7 +198,7 @@ TEditStatus TTextEditor<Unit>::DeleteEntry(const TUnitEdit<Unit>& edit) {
     std::vector<std::pair<size_t, size_t>> doomed;  // the lines of the ident in the last section of the name
     bool inTarget = false;
     if (edit.findable)
-        ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
+        ForEachUnitLine(units, fBegin, fEnd, [&](const TLine& line) {
             if (IsBlankLine(LineText(units, line))) return;
             if (IsHeader(units, line)) {
                 inTarget = HeaderName(LineText(units, line)) == section;
@@ -219,7 +219,7 @@ TEditStatus TTextEditor<Unit>::DeleteSection(const TUnitEdit<Unit>& edit) {
     std::vector<std::pair<size_t, size_t>> doomed;  // each section of the name, header to next header
     size_t from = kNone;
     if (edit.findable)
-        ForEachLine(units, fBegin, fEnd, [&](const TLine& line) {
+        ForEachUnitLine(units, fBegin, fEnd, [&](const TLine& line) {
             if (!IsHeader(units, line)) return;
             if (from != kNone) doomed.emplace_back(from, line.begin);
             from = HeaderName(LineText(units, line)) == section ? line.begin : kNone;

@@ -8,10 +8,10 @@
 
 #include "dizevar/errors.h"
 #include "dizevar/ini_editor.h"
-#include "edit_encoding.h"
-#include "edit_in_place.h"
-#include "file_error.h"
-#include "ini_file.h"
+#include "text/text_encoding.h"
+#include "edit/bytes_editor.h"
+#include "platform/file_error.h"
+#include "file/saved_layout.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
