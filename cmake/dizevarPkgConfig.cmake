@@ -1,7 +1,7 @@
 # Run at install time (from store/install.cmake): writes dizevar.pc for the
 # prefix this install uses and installs it into LIBDIR/pkgconfig.
 # In: DIZEVAR_PC_TEMPLATE, DIZEVAR_PC_OUTPUT, DIZEVAR_PC_LIBDIR, DIZEVAR_PC_CFLAGS,
-#     DIZEVAR_PC_INCLUDEDIR, DIZEVAR_PC_VERSION, CMAKE_INSTALL_PREFIX.
+#     DIZEVAR_PC_INCLUDEDIR, DIZEVAR_PC_VERSION, DIZEVAR_PC_LICENSE, CMAKE_INSTALL_PREFIX.
 
 # A folder relative to the prefix is written as ${prefix}/folder, so that the
 # file keeps pkg-config's usual form; an absolute one stays as given.

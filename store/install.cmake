@@ -43,6 +43,7 @@ install(CODE "
   set(DIZEVAR_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
   set(DIZEVAR_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(DIZEVAR_PC_VERSION \"${PROJECT_VERSION}\")
+  set(DIZEVAR_PC_LICENSE \"${DIZEVAR_SPDX_LICENSE}\")
   set(DIZEVAR_PC_CFLAGS \"${dizevar_pc_cflags}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/dizevarPkgConfig.cmake\")
 " COMPONENT dev)

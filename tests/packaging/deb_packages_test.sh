@@ -50,6 +50,10 @@ for p in "${packages[@]}"; do
     expect_field "$deb" Version "^${version}$"
     expect_field "$deb" Maintainer '^.+ <[^ ]+@[^ ]+>$'
     expect_files "$deb" "/usr/share/doc/$p/copyright" "/usr/share/doc/$p/changelog.gz"
+    # The copyright file is machine-readable and gives every file the MIT licence.
+    copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$p/copyright")
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' <<<"$copyright" \
+        && grep -qx 'License: MIT' <<<"$copyright" || fail "the copyright file of $deb does not say MIT"
     case "$p" in
     libdizevar-dev)
         expect_files "$deb" /usr/include/dizevar/zem_dizevar.h /usr/include/dizevar/errors.h \
@@ -66,6 +70,8 @@ for p in "${packages[@]}"; do
         # The pkg-config file names the prefix the package installs into.
         dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/$libdir/pkgconfig/dizevar.pc" \
             | grep -qx 'prefix=/usr' || fail "dizevar.pc in $deb is not for the prefix /usr"
+        dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/$libdir/pkgconfig/dizevar.pc" \
+            | grep -qx 'License: MIT' || fail "dizevar.pc in $deb names no MIT licence"
         ;;
     libdizevar1)
         expect_files "$deb" "/usr/$libdir/libdizevar.so.1" "/usr/$libdir/libdizevar.so.${version}"
