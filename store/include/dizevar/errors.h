@@ -55,4 +55,11 @@ public:
     using EDIZEvarError::EDIZEvarError;
 };
 
+// A value that is present but does not read as the type asked for: a typo
+// in a configuration file is reported, never taken for the default.
+class DIZEVAR_API EValueError : public EDIZEvarError {
+public:
+    using EDIZEvarError::EDIZEvarError;
+};
+
 }  // namespace dizevar

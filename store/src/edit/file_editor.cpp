@@ -10,6 +10,7 @@
 #include "dizevar/ini_editor.h"
 #include "text/text_encoding.h"
 #include "edit/bytes_editor.h"
+#include "edit/file_editor.h"
 #include "platform/file_error.h"
 #include "file/saved_layout.h"
 #include "platform/platform.h"
@@ -44,10 +45,10 @@ std::string ReadWhole(const fs::path& path, size_t room) {
     return bytes;
 }
 
-// The editor on the file's bytes; its refusals name the file.
-TEditResult EditBytes(std::string& bytes, std::span<const TIniEdit> edits, const fs::path& file) {
+// The edit of the file's bytes; its refusals name the file.
+TEditResult EditBytes(std::string& bytes, const detail::TBytesEdit& edit, const fs::path& file) {
     try {
-        return detail::EditBytesInPlace(bytes, edits);
+        return edit(bytes);
     } catch (const EEditError& e) {
         detail::ThrowFileError(detail::TFileVerb::Edit, file, e.what());
     }
@@ -63,13 +64,13 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
 // A missing file is edited as an empty one and put in place only where
 // still no file is; if another editor made one meanwhile, that one is
 // edited instead, under its lock.
-TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, std::chrono::milliseconds lockWait) {
-    const fs::path file = platform::PathFromText(path);
+TEditResult detail::EditFileBytes(const fs::path& file, const TBytesEdit& edit, size_t room,
+                                  std::chrono::milliseconds lockWait) {
     const Clock::time_point deadline = Clock::now() + lockWait;
     for (;;) {
         if (platform::NothingAt(file)) {
             std::string bytes;
-            const TEditResult result = EditBytes(bytes, edits, file);
+            const TEditResult result = EditBytes(bytes, edit, file);
             if (result.status != TEditStatus::Changed || platform::CreateFileIfMissing(file, bytes)) return result;
             continue;
         }
@@ -80,11 +81,17 @@ TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, s
             if (platform::NothingAt(file) && Clock::now() < deadline) continue;  // removed meanwhile
             throw;
         }
-        std::string bytes = ReadWhole(file, RoomToGrow(edits));
-        const TEditResult result = EditBytes(bytes, edits, file);
+        std::string bytes = ReadWhole(file, room);
+        const TEditResult result = EditBytes(bytes, edit, file);
         if (result.status == TEditStatus::Changed) platform::ReplaceFile(file, bytes);
         return result;
     }
+}
+
+TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, std::chrono::milliseconds lockWait) {
+    return detail::EditFileBytes(
+        platform::PathFromText(path), [&](std::string& bytes) { return detail::EditBytesInPlace(bytes, edits); },
+        RoomToGrow(edits), lockWait);
 }
 
 TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait) {

@@ -4,6 +4,7 @@
 
 #include "dizevar/text_reader.h"
 #include "dizevar/zem_dizevar.h"
+#include "file/load_sections.h"
 #include "file/saved_layout.h"
 #include "format/line_rules.h"
 #include "format/line_scan.h"
@@ -77,6 +78,10 @@ void TZemDIZEvar::SaveINI(std::u16string_view DIZEvarPath) {
     const std::u16string& target = DIZEvarPath.empty() ? fFilePath : std::u16string(DIZEvarPath);
     const detail::TSavedBytes bytes = detail::IniTextBytes(*fSections);
     platform::ReplaceFile(PathFromText(target), bytes.View());
+}
+
+bool detail::LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sections) {
+    return LoadSections(RawBytes(bytes), sections);
 }
 
 std::optional<detail::TSavedBytes> detail::SavedLayoutOf(std::string_view bytes) {

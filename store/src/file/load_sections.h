@@ -1,0 +1,14 @@
+// The load of a file's bytes held in memory into a section table.
+#pragma once
+
+#include <string_view>
+
+#include "table/section_table.h"
+
+namespace dizevar::detail {
+
+// Fills `sections` from a file's bytes as LoadINI reads a file; false when
+// they hold no line.
+bool LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sections);
+
+}  // namespace dizevar::detail
