@@ -122,7 +122,12 @@ TEST(IniDocument, SaveWritesNothingWithoutChanges) {
 TEST(IniDocument, OpenOfAMissingFileCreatesItOnlyWhenSomethingIsAdded) {
     ScratchDir dir;
     const auto path = dir / "new.ini";
-    EXPECT_THROW(TIniDocument::Load(path), EFOpenError);
+    try {
+        TIniDocument::Load(path);
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {  // a missing file, told apart without reading the message
+        EXPECT_EQ(e.Code(), std::errc::no_such_file_or_directory) << e.what();
+    }
     TIniDocument empty = TIniDocument::Open(path, TIniReading::Exact);
     empty.Save();
     EXPECT_FALSE(std::filesystem::exists(path));

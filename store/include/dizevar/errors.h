@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "dizevar/export.h"
 
@@ -16,10 +17,16 @@ public:
 };
 
 // Common base of the file errors: a file could not be opened, created,
-// written or locked.
+// written or locked. Code() holds the system's reason where it gave one
+// (compare it with std::errc::no_such_file_or_directory, say), else is empty.
 class DIZEVAR_API EFileError : public EDIZEvarError {
 public:
-    using EDIZEvarError::EDIZEvarError;
+    explicit EFileError(const std::string& Message, std::error_code Code = {})
+        : EDIZEvarError(Message), fCode(Code) {}
+    const std::error_code& Code() const noexcept { return fCode; }
+
+private:
+    std::error_code fCode;
 };
 
 // "Cannot open file \"PATH\". REASON"

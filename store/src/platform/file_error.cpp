@@ -31,16 +31,17 @@ std::string FileErrorMessage(TFileVerb verb, const std::filesystem::path& path, 
     return message;
 }
 
-void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::string_view reason) {
+void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::string_view reason,
+                    std::error_code code) {
     std::string message = FileErrorMessage(verb, path, reason);
     switch (verb) {
-    case TFileVerb::Open: throw EFOpenError(message);
-    case TFileVerb::Create: throw EFCreateError(message);
-    case TFileVerb::Write: throw EWriteError(message);
-    case TFileVerb::Lock: throw EFLockError(message);
+    case TFileVerb::Open: throw EFOpenError(message, code);
+    case TFileVerb::Create: throw EFCreateError(message, code);
+    case TFileVerb::Write: throw EWriteError(message, code);
+    case TFileVerb::Lock: throw EFLockError(message, code);
     case TFileVerb::Edit: throw EEditError(message);
     }
-    throw EFileError(message);
+    throw EFileError(message, code);
 }
 
 }  // namespace dizevar::detail

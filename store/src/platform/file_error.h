@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace dizevar::detail {
 
@@ -20,6 +21,8 @@ enum class TFileVerb {
 std::string FileErrorMessage(TFileVerb verb, const std::filesystem::path& path, std::string_view reason);
 
 // Throws the error of `verb` with that message.
-[[noreturn]] void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::string_view reason);
+// `code` is the system's reason, where it gave one.
+[[noreturn]] void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::string_view reason,
+                                 std::error_code code = {});
 
 }  // namespace dizevar::detail

@@ -30,7 +30,7 @@ namespace {
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
 [[noreturn]] void Fail(detail::TFileVerb verb, const fs::path& path, int errnum) {
-    detail::ThrowFileError(verb, path, SystemErrorText(errnum));
+    detail::ThrowFileError(verb, path, SystemErrorText(errnum), std::error_code(errnum, std::generic_category()));
 }
 
 }  // namespace

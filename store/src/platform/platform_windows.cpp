@@ -31,7 +31,8 @@ namespace {
 HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 [[noreturn]] void Fail(detail::TFileVerb verb, const fs::path& path, DWORD error) {
-    detail::ThrowFileError(verb, path, SystemErrorText(error));
+    detail::ThrowFileError(verb, path, SystemErrorText(error),
+                           std::error_code(static_cast<int>(error), std::system_category()));
 }
 
 }  // namespace
