@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "document_bench.h"
 #include "edit_bench.h"
 #include "peer.h"
 
@@ -36,7 +37,7 @@ struct TOptions {
     std::filesystem::path corpus = "build-bench/corpus";
     int reps = 5;
     bool quick = false;
-    std::string part;  // load, lookup, write, save or edit; empty: all
+    std::string part;  // load, lookup, typed, write, save or edit; empty: all
 };
 
 std::vector<TPeer> Peers() { return {FloorPeer(), StorePeer(), SimpleIniPeer(), InihPeer()}; }
@@ -301,7 +302,8 @@ int main(int argc, char** argv) {
         else if (a == "--part" && i + 1 < argc)
             opt.part = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|lookup|write|save|edit]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|lookup|typed|write|save|edit]\n",
                          argv[0]);
             return 2;
         }
@@ -462,6 +464,20 @@ int main(int argc, char** argv) {
                         saveTheirs);
             addTarget(saveOurs / saveTheirs >= 5.0,
                       "SaveINI: " + Fmt("%.1f", saveOurs / saveTheirs) + "x SimpleIni's MB/s (at least 5x)");
+        }
+
+        // Typed lookups on a loaded file.
+        if (wants("typed")) {
+            const std::vector<TTypedLookupRow> rows =
+                MeasureTypedLookups(opt.corpus, opt.reps, opt.quick ? 100000 : 1000000, Check);
+            std::printf("\n## Typed lookups (1,000 sections of 20 integers; 7 in 8 queries present)\n\n");
+            std::printf("| contender | lookups /s |\n|---|---:|\n");
+            for (const TTypedLookupRow& r : rows)
+                std::printf("| %s | %.2fM |\n", r.contender.c_str(), r.perSecond / 1e6);
+            for (size_t i = 1; i < rows.size(); ++i)
+                addTarget(rows[0].perSecond >= rows[i].perSecond,
+                          "Get<long> on a document: " + Fmt("%.2f", rows[0].perSecond / rows[i].perSecond) + "x " +
+                              rows[i].contender + "'s rate (not slower)");
         }
 
         // Edits of a file by the tool.

@@ -15,6 +15,7 @@
 #include <concepts>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,16 @@
 #include "dizevar/ini_values.h"
 
 namespace dizevar {
+
+namespace detail {
+// Lets the maps of names be searched with a string_view, without a copy.
+struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view Name) const noexcept { return std::hash<std::string_view>{}(Name); }
+};
+template <class T>
+using TNameMap = std::unordered_map<std::string, T, TNameHash, std::equal_to<>>;
+}  // namespace detail
 
 // One entry of a section: its ident and value as the reading gives them.
 class DIZEVAR_API TIniEntry {
@@ -54,7 +65,7 @@ private:
     friend class TIniDocument;
     std::string fName;
     std::vector<TIniEntry> fEntries;
-    std::unordered_map<std::string, std::vector<size_t>> fByIdent;  // positions in fEntries, in order
+    detail::TNameMap<std::vector<size_t>> fByIdent;  // positions in fEntries, in order
 };
 
 class DIZEVAR_API TIniDocument {
@@ -148,8 +159,8 @@ private:
     TIniReading fReading;
     std::filesystem::path fPath;
     std::vector<TIniSection> fSections;
-    std::unordered_map<std::string, size_t> fLastSection;  // name -> position in fSections
-    std::vector<TIniEdit> fChanges;                        // since the load, for Save
+    detail::TNameMap<size_t> fLastSection;  // name -> position in fSections
+    std::vector<TIniEdit> fChanges;         // since the load, for Save
 };
 
 template <class T>

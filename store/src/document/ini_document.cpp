@@ -55,7 +55,7 @@ TIniDocument TIniDocument::Parse(std::string_view Bytes, TIniReading Reading) {
 void TIniDocument::Reparse() {
     detail::TSectionTable table;
     std::vector<TIniSection> sections;
-    std::unordered_map<std::string, size_t> last;
+    detail::TNameMap<size_t> last;
     if (detail::LoadSectionsFromBytes(fBytes, table)) {
         sections.reserve(static_cast<size_t>(table.Count()));
         for (int32_t s = 0; s < table.Count(); ++s) {
@@ -74,14 +74,14 @@ void TIniDocument::Reparse() {
 }
 
 const TIniSection* TIniDocument::Find(std::string_view Section) const {
-    const auto it = fLastSection.find(std::string(Section));
+    const auto it = fLastSection.find(Section);
     return it == fLastSection.end() ? nullptr : &fSections[it->second];
 }
 
 const std::string* TIniDocument::Find(std::string_view Section, std::string_view Ident) const {
     const TIniSection* section = Find(Section);
     if (!section) return nullptr;
-    const auto it = section->fByIdent.find(std::string(Ident));
+    const auto it = section->fByIdent.find(Ident);
     return it == section->fByIdent.end() ? nullptr : &section->fEntries[it->second.back()].Value();
 }
 
@@ -99,7 +99,7 @@ std::vector<std::string> TIniDocument::GetAll(std::string_view Section, std::str
     std::vector<std::string> values;
     const TIniSection* section = Find(Section);
     if (!section) return values;
-    const auto it = section->fByIdent.find(std::string(Ident));
+    const auto it = section->fByIdent.find(Ident);
     if (it == section->fByIdent.end()) return values;
     for (size_t j : it->second) values.push_back(section->fEntries[j].Value());
     return values;
