@@ -12,8 +12,11 @@
 #             by lintian.
 # make format: format every C++ source as .clang-format asks.
 
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
+# Each build is a preset of CMakePresets.json (its folder, build type and
+# options); the targets here set up what a preset cannot say and call
+# cmake --preset, cmake --build --preset and ctest --preset. The folder
+# names below are the presets' own, for what is run or read there.
+BUILD      := build
 JOBS       ?= $(shell nproc)
 
 # Libraries go into Debian's multiarch folder (lib/x86_64-linux-gnu), where
@@ -27,43 +30,40 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LIBDIR_ARG)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --preset main $(LIBDIR_ARG)
+	cmake --build --preset main -j $(JOBS)
 
 test-main: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --preset main -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDIZEVAR_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # The same tests against the library built shared (libdizevar.so.1, only the
 # public API exported); the tests of internal functions link a static copy.
-SHARED_BUILD ?= build-shared
-
 .PHONY: test-shared
 
 test-shared: deps
-	cmake -S . -B $(SHARED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=ON $(LIBDIR_ARG)
-	cmake --build $(SHARED_BUILD) -j $(JOBS)
-	ctest --test-dir $(SHARED_BUILD) --output-on-failure -j $(JOBS)
+	cmake --preset shared $(LIBDIR_ARG)
+	cmake --build --preset shared -j $(JOBS)
+	ctest --preset shared -j $(JOBS)
 
 test: format-check test-main test-asan test-fuzz test-shared test-windows
 
 # Fuzzing: the libFuzzer targets of fuzz/, built with clang in a folder of
 # their own. make test runs each for FUZZ_TEST_SECONDS from its seeds;
 # make fuzz runs each for FUZZ_SECONDS (e.g. make fuzz FUZZ_SECONDS=600).
-FUZZ_BUILD        ?= build-fuzz
+FUZZ_BUILD        := build-fuzz
 FUZZ_TEST_SECONDS ?= 30
 FUZZ_SECONDS      ?= 600
 
 .PHONY: fuzz-build test-fuzz fuzz
 
 fuzz-build: deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DDIZEVAR_BUILD_FUZZ=ON -DDIZEVAR_BUILD_TESTS=OFF -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_CLI=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 
 test-fuzz: fuzz-build
 	fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
@@ -72,20 +72,18 @@ fuzz: fuzz-build
 	fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Windows: the store, the tool and their tests cross-built with MinGW-w64
-# into $(WIN_BUILD) and run under Wine, in a prefix inside that folder
-# (made once, on first use, by cmake/wine-run.sh). The demo window is not
-# built: Debian has no Qt for MinGW.
-WIN_BUILD     ?= build-windows
-WIN_TOOLCHAIN ?= cmake/mingw-w64-x86_64.cmake
+# into $(WIN_BUILD) (the preset's folder) and run under Wine, in a prefix
+# inside that folder (made once, on first use, by cmake/wine-run.sh). The
+# demo window is not built: Debian has no Qt for MinGW.
+WIN_BUILD     := build-windows
 
 .PHONY: test-windows
 
 test-windows: deps
 	cmake/wine-run.sh $(WIN_BUILD)/wineprefix
-	cmake -S . -B $(WIN_BUILD) -G Ninja --toolchain $(WIN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_BENCH=OFF -DDIZEVAR_BUILD_FUZZ=OFF
-	cmake --build $(WIN_BUILD) -j $(JOBS)
-	ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	ctest --preset windows -j $(JOBS)
 
 # The demo window needs a display: without one, say so before building.
 run:
@@ -98,33 +96,31 @@ run:
 
 # Benchmark: the store against the floor, SimpleIni and inih on generated
 # files (in $(BENCH_BUILD)/corpus, not committed). Not part of make test.
-BENCH_BUILD ?= build-bench
+BENCH_BUILD := build-bench
 BENCH_REPS  ?= 5
 
 .PHONY: bench
 
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIZEVAR_BUILD_BENCH=ON \
-	  -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_CLI=ON -DDIZEVAR_BUILD_TESTS=OFF
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target dizevar_bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
 	$(BENCH_BUILD)/bench/dizevar_bench --reps $(BENCH_REPS) --corpus $(BENCH_BUILD)/corpus
 
 # Debian packages: a release build of its own with Debian's hardening flags,
 # without the tests; cpack writes the packages into $(PACKAGE_BUILD)/packages.
-PACKAGE_BUILD ?= build-package
+PACKAGE_BUILD := build-package
 DEB_FLAGS      = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 .PHONY: package
 
 package: deps
-	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(LIBDIR_ARG) \
-	  -DDIZEVAR_BUILD_TESTS=OFF \
+	cmake --preset package $(LIBDIR_ARG) \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cmake --build --preset package -j $(JOBS)
 	rm -f $(PACKAGE_BUILD)/packages/*.deb
-	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cpack --preset package
 	lintian --fail-on error $(PACKAGE_BUILD)/packages/*.deb
 	@ls -l $(PACKAGE_BUILD)/packages/*.deb
 
@@ -139,4 +135,4 @@ format-check: deps
 	scripts/check-format.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(SHARED_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) build-asan build-shared $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)

@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-size_t Entries(const fs::path& folder) {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
-}
-
 TEST(CreateFileIfMissing, CreatesOnlyWhereNoFileIs) {
     ScratchDir dir;
     const fs::path path = dir / "new.ini";
@@ -33,7 +29,7 @@ TEST(CreateFileIfMissing, CreatesOnlyWhereNoFileIs) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot create file \"" + Utf8(dir / "missing" / "x.ini") + "\". " + NoSuchFolder());
     }
-    EXPECT_EQ(Entries(dir.path()), 1u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST(NothingAt, OnlyWhereThePathLeadsNowhere) {

@@ -27,10 +27,6 @@ void WriteOld(const fs::path& p, const std::string& bytes) {
     fs::last_write_time(p, fs::last_write_time(p) - std::chrono::hours(24 * 365));
 }
 
-size_t Entries(const fs::path& folder) {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
-}
-
 std::vector<TIniEdit> One(TIniEdit e) { return {std::move(e)}; }
 
 TEST(EditINI, WritesTheEditedFileAndNothingBesideIt) {
@@ -38,7 +34,7 @@ TEST(EditINI, WritesTheEditedFileAndNothingBesideIt) {
     WriteBytes(dir / "f.ini", "; kept\n[a]\nk=1\n");
     EXPECT_EQ(EditINI(U16(dir / "f.ini"), One(TIniEdit::Set(u"a", u"k", u"2"))).status, TEditStatus::Changed);
     EXPECT_EQ(ReadBytes(dir / "f.ini"), "; kept\n[a]\nk=2\n");
-    EXPECT_EQ(Entries(dir.path()), 1u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 // Nothing to change, nothing found, or an edit refused: the file is not
@@ -56,7 +52,7 @@ TEST(EditINI, WritesNothingWhenNothingChanges) {
     EXPECT_THROW(EditINI(U16(file), One(TIniEdit::Set(u"caf\u00e9", u"k", u"\u4e2d"))), EEditError);
     EXPECT_EQ(fs::last_write_time(file), before);
     EXPECT_EQ(ReadBytes(file), bytes);
-    EXPECT_EQ(Entries(dir.path()), 1u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST(EditINI, AMissingFileIsCreatedOnlyWhenSomethingIsAdded) {
@@ -69,7 +65,7 @@ TEST(EditINI, AMissingFileIsCreatedOnlyWhenSomethingIsAdded) {
     // Other characters: UTF-8 without a mark, which the load reads as UTF-8.
     EXPECT_EQ(EditINI(U16(dir / "b.ini"), One(TIniEdit::Set(u"s", u"k", u"caf\u00e9"))).status, TEditStatus::Changed);
     EXPECT_EQ(ReadBytes(dir / "b.ini"), "[s]\r\nk=caf\xC3\xA9\r\n");
-    EXPECT_EQ(Entries(dir.path()), 2u);
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
 // The store's file errors, with their messages; nothing is created.
@@ -97,7 +93,7 @@ TEST(EditINI, FileErrorsNameTheFile) {
               "Cannot open file \"" + Utf8(dir / "plain" / "x.ini") + "\". " + UnderAFile());
 #endif
     EXPECT_EQ(ReadBytes(dir / "plain"), "[s]\r\n");
-    EXPECT_EQ(Entries(dir.path()), 2u);
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
 // Another editor holds the lock: the edit waits, then gives up with the

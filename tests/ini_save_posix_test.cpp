@@ -16,10 +16,6 @@ using namespace dizevar::testing;
 
 namespace {
 
-size_t FilesIn(const std::filesystem::path& folder) {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
-}
-
 TEST(SaveINI, KeepsASymbolicLinkAndThePermissionBits) {
     ScratchDir dir;
     WriteBytes(dir / "real.ini", "old");
@@ -37,7 +33,7 @@ TEST(SaveINI, KeepsASymbolicLinkAndThePermissionBits) {
     struct stat st {};
     ::stat((dir / "real.ini").c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(FilesIn(dir.path()), 4u);
+    EXPECT_EQ(EntriesIn(dir.path()), 4u);
 }
 
 // A disk that fills during the save (a file size limit in a child process)
@@ -70,7 +66,7 @@ TEST(SaveINI, AFullDiskLeavesTheOldFileWhole) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: another error, 3: another message";
     EXPECT_EQ(ReadBytes(dir / "target.ini"), old);
-    EXPECT_EQ(FilesIn(dir.path()), 1u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 }  // namespace

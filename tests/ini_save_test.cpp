@@ -17,10 +17,6 @@ std::string SavedBytes(TZemDIZEvar& store) {
     return ReadBytes(dir / "out.ini");
 }
 
-size_t FilesIn(const std::filesystem::path& folder) {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
-}
-
 TEST(SaveINI, WritesTheLayoutWithCRLF) {
     TZemDIZEvar store(nullptr);
     store.WriteString(u"a", u"k", u"v");
@@ -81,7 +77,7 @@ TEST(SaveINI, OverwritesALongerFileWithoutTrace) {
     store.WriteString(u"s", u"k", u"v");
     store.SaveINI(U16(dir / "out.ini"));
     EXPECT_EQ(ReadBytes(dir / "out.ini"), "[s]\r\nk=v\r\n\r\n");
-    EXPECT_EQ(FilesIn(dir.path()), 1u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST(SaveINI, TargetsThatCannotBeCreatedRaiseTheCreateErrorAndWriteNothing) {
@@ -108,8 +104,8 @@ TEST(SaveINI, TargetsThatCannotBeCreatedRaiseTheCreateErrorAndWriteNothing) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
-    EXPECT_EQ(FilesIn(dir.path()), 2u);
-    EXPECT_EQ(FilesIn(dir / "folder"), 0u);
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
+    EXPECT_EQ(EntriesIn(dir / "folder"), 0u);
     EXPECT_EQ(ReadBytes(dir / "plain"), "keep");
 }
 

@@ -1,5 +1,5 @@
 // Helpers shared by the store tests: a scratch folder, files of given bytes,
-// and a printable form of a store to compare against.
+// UTF-16 file contents, and a printable form of a store to compare against.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "dizevar/utf.h"
 #include "dizevar/zem_dizevar.h"
@@ -47,6 +48,26 @@ inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes)
 inline std::string ReadBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How many files and folders `folder` holds (not counting what is in them).
+inline size_t EntriesIn(const std::filesystem::path& folder) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+enum class ByteOrder { LittleEndian, BigEndian };
+
+// `text` as the bytes of a UTF-16 file with its mark, each code unit as it
+// is (lone surrogates too).
+inline std::string Utf16File(std::u16string_view text, ByteOrder order = ByteOrder::LittleEndian) {
+    const bool bigEndian = order == ByteOrder::BigEndian;
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+        bytes += bigEndian ? hi : lo;
+        bytes += bigEndian ? lo : hi;
+    }
+    return bytes;
 }
 
 // A path as the store's text. Windows paths are UTF-16 already; elsewhere

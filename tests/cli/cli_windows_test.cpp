@@ -11,16 +11,6 @@ using namespace dizevar::testing;
 
 namespace {
 
-// `text` as a UTF-16 little-endian file with its mark.
-std::string Utf16LeFile(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
 TEST(WindowsTool, NonAsciiFileNamesAndTextsRoundTrip) {
     ScratchDir dir;
     const std::filesystem::path folder = dir.path() / L"\u00dcn\u00efc\u00f6d\u00e9 \u76ee\u5f55";
@@ -80,7 +70,7 @@ TEST(WindowsTool, ArgumentsArriveWhole) {
 // file.
 TEST(WindowsTool, ALoneSurrogateArgumentReachesTheStore) {
     ScratchDir dir;
-    WriteBytes(dir / "f.ini", Utf16LeFile(u"[a\xD800]\r\nk\xDC00=1\r\n[b]\r\n"));
+    WriteBytes(dir / "f.ini", Utf16File(u"[a\xD800]\r\nk\xDC00=1\r\n[b]\r\n"));
     const struct {
         std::vector<std::u16string> args;
         std::string out;

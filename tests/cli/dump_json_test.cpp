@@ -9,16 +9,6 @@ using namespace dizevar::testing;
 
 namespace {
 
-// `text` as a UTF-16 little-endian file with its mark.
-std::string Utf16LeFile(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
 // Quote, backslash, tab and other control characters, DEL, non-ASCII
 // characters inside and outside the BMP, lone surrogates high and low, a
 // pair in the wrong order, a high surrogate at the very end.
@@ -42,7 +32,7 @@ const char kJson[] =
 
 class DumpJson : public ::testing::Test {
 protected:
-    void SetUp() override { WriteBytes(dir_ / "utf16.ini", Utf16LeFile(kText)); }
+    void SetUp() override { WriteBytes(dir_ / "utf16.ini", Utf16File(kText)); }
     ScratchDir dir_;
 };
 
@@ -83,8 +73,8 @@ TEST(DumpJsonLongTexts, KeepPairsWholeAcrossPieces) {
     const std::u16string pairAcross =
         std::u16string(65535, u'a') + u"\U0001F600" + std::u16string(70000, u'b') + u'\xD800';
     const std::u16string loneAcross = std::u16string(65535, u'c') + u'\xD800' + u'x';
-    WriteBytes(dir / "long.ini", Utf16LeFile(u"[" + pairAcross + u"]\r\n" + u"k=" + pairAcross + u"\r\n" + loneAcross +
-                                             u"=" + loneAcross + u"\r\n"));
+    WriteBytes(dir / "long.ini", Utf16File(u"[" + pairAcross + u"]\r\n" + u"k=" + pairAcross + u"\r\n" + loneAcross +
+                                           u"=" + loneAcross + u"\r\n"));
     const std::string pairJson =
         '"' + std::string(65535, 'a') + "\xF0\x9F\x98\x80" + std::string(70000, 'b') + "\\ud800\"";
     const std::string loneJson = '"' + std::string(65535, 'c') + "\\ud800x\"";

@@ -10,17 +10,6 @@ using namespace dizevar::testing;
 
 namespace {
 
-// `text` (ASCII or Latin-1 characters only) in UTF-16 with a mark.
-std::string Utf16File(std::u16string_view text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t c : text) {
-        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
-        bytes += bigEndian ? hi : lo;
-        bytes += bigEndian ? lo : hi;
-    }
-    return bytes;
-}
-
 // The same INI text, "[sé]", "k=café", "x=1", in each encoding a file may
 // have; every one reads as these names and values.
 TEST(StandardInput, DecodesEachEncodingAsAFileDoes) {
@@ -33,8 +22,8 @@ TEST(StandardInput, DecodesEachEncodingAsAFileDoes) {
         {"UTF-8 with its mark", "\xEF\xBB\xBF[s\xC3\xA9]\r\nk=caf\xC3\xA9\r\nx=1\r\n"},
         {"UTF-8 without a mark", "[s\xC3\xA9]\nk=caf\xC3\xA9\nx=1\n"},
         {"Windows-1252", "[s\xE9]\rk=caf\xE9\rx=1"},
-        {"UTF-16LE", Utf16File(text, false)},
-        {"UTF-16BE", Utf16File(text, true)},
+        {"UTF-16LE", Utf16File(text, ByteOrder::LittleEndian)},
+        {"UTF-16BE", Utf16File(text, ByteOrder::BigEndian)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoding);
