@@ -11,6 +11,8 @@
 # make package: the Debian packages (build-package/packages/*.deb), checked
 #             by lintian.
 # make format: format every C++ source as .clang-format asks.
+# make docs:  the API reference of the public headers (Doxygen), in
+#             build/docs/api/html; make test fails on a Doxygen warning.
 
 # Each build is a preset of CMakePresets.json (its folder, build type and
 # options); the targets here set up what a preset cannot say and call
@@ -35,6 +37,12 @@ build: deps
 
 test-main: build
 	ctest --preset main -j $(JOBS)
+
+.PHONY: docs
+
+docs: build
+	cmake --build --preset main --target docs
+	@echo "The API reference: $(BUILD)/docs/api/html/index.html"
 
 test-asan: deps
 	cmake --preset asan

@@ -48,7 +48,7 @@ function(run_consumer program)
   set(missing "${SCRATCH}/missing.ini")
   execute_process(COMMAND "${program}" "${SCRATCH}/settings.ini" recent file "${missing}"
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(expected "b.ini\nEFOpenError: Cannot open file \"${missing}\". No such file or directory\n")
+  set(expected "b.ini\nEFOpenError: Cannot open file \"${missing}\". No such file or directory\n2048\n")
   if(NOT code EQUAL 0 OR NOT out STREQUAL expected)
     message(FATAL_ERROR "The consumer (exit ${code}) printed\n${out}${err}\ninstead of\n${expected}")
   endif()

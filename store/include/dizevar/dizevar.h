@@ -1,4 +1,5 @@
-// The whole public API of the DIZEvar library in one include.
+/// \file
+/// The whole public API of the DIZEvar library in one include.
 #pragma once
 
 #include "dizevar/component.h"

@@ -21,8 +21,7 @@ public:
 // (compare it with std::errc::no_such_file_or_directory, say), else is empty.
 class DIZEVAR_API EFileError : public EDIZEvarError {
 public:
-    explicit EFileError(const std::string& Message, std::error_code Code = {})
-        : EDIZEvarError(Message), fCode(Code) {}
+    explicit EFileError(const std::string& Message, std::error_code Code = {}) : EDIZEvarError(Message), fCode(Code) {}
     const std::error_code& Code() const noexcept { return fCode; }
 
 private:

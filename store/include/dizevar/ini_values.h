@@ -1,7 +1,8 @@
-// Typed values of INI entries: how a value's text reads as a bool, an
-// integer or a double, and the text that each writes. The document
-// (dizevar/ini_document.h) and the tool read and write values with these,
-// so a program and a script agree on what a value means.
+/// \file
+/// Typed values of INI entries: how a value's text reads as a bool, an
+/// integer or a double, and the text that each writes. The document
+/// (dizevar/ini_document.h) and the tool read and write values with these,
+/// so a program and a script agree on what a value means.
 #pragma once
 
 #include <cstdint>
@@ -15,21 +16,21 @@
 
 namespace dizevar {
 
-// "true", "yes", "on", "1" and "false", "no", "off", "0", in any ASCII
-// case; nullopt for any other text.
+/// "true", "yes", "on", "1" and "false", "no", "off", "0", in any ASCII
+/// case; nullopt for any other text.
 DIZEVAR_API std::optional<bool> ParseBool(std::string_view Text);
 
 namespace detail {
-// The integer of `Text`: decimal with an optional sign, or "0x"/"0X" and
-// hexadecimal digits (an optional "-" before it); nullopt for anything
-// else and for a number outside [Min, Max].
+/// The integer of `Text`: decimal with an optional sign, or "0x"/"0X" and
+/// hexadecimal digits (an optional "-" before it); nullopt for anything
+/// else and for a number outside [Min, Max].
 DIZEVAR_API std::optional<int64_t> ParseSigned(std::string_view Text, int64_t Min, int64_t Max);
 DIZEVAR_API std::optional<uint64_t> ParseUnsigned(std::string_view Text, uint64_t Max);
 }  // namespace detail
 
-// The integer of type T that `Text` holds: decimal with an optional sign, or
-// "0x" and hexadecimal digits; nullopt for any other text and for a number
-// that T cannot hold.
+/// The integer of type T that `Text` holds: decimal with an optional sign, or
+/// "0x" and hexadecimal digits; nullopt for any other text and for a number
+/// that T cannot hold.
 template <class T>
 std::optional<T> ParseInteger(std::string_view Text) {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "ParseInteger takes an integer type");
@@ -42,12 +43,12 @@ std::optional<T> ParseInteger(std::string_view Text) {
     }
 }
 
-// The double that `Text` holds, as std::from_chars reads it (decimal or
-// scientific notation, "inf", "nan"; independent of the locale), with an
-// optional "+"; nullopt for any other text and for a number out of range.
+/// The double that `Text` holds, as std::from_chars reads it (decimal or
+/// scientific notation, "inf", "nan"; independent of the locale), with an
+/// optional "+"; nullopt for any other text and for a number out of range.
 DIZEVAR_API std::optional<double> ParseDouble(std::string_view Text);
 
-// The shortest text that ParseDouble reads back as exactly `Value`.
+/// The shortest text that ParseDouble reads back as exactly `Value`.
 DIZEVAR_API std::string FormatDouble(double Value);
 
 }  // namespace dizevar

@@ -1,9 +1,12 @@
 // Loads an INI file and prints one value, then loads a file that does not
 // exist and prints the error it catches: the store's headers, its library
-// and its exceptions all reach a program outside the project.
+// and its exceptions all reach a program outside the project. Then doubles
+// [window] width through the document, saves, and prints what a new load
+// of the file reads.
 //   consumer FILE SECTION IDENT MISSING-FILE
 // Arguments and values are ASCII.
 #include <dizevar/errors.h>
+#include <dizevar/ini_document.h>
 #include <dizevar/zem_dizevar.h>
 
 #include <iostream>
@@ -32,5 +35,9 @@ int main(int argc, char** argv) {
     } catch (const dizevar::EFOpenError& e) {
         std::cout << "EFOpenError: " << e.what() << '\n';
     }
+    auto doc = dizevar::TIniDocument::Load(argv[1]);
+    doc.Set("window", "width", doc.GetOr("window", "width", 0) * 2);
+    doc.Save();
+    std::cout << dizevar::TIniDocument::Load(argv[1]).Get<int>("window", "width").value_or(-1) << '\n';
     return 0;
 }
