@@ -468,11 +468,11 @@ public:
         }
         // An unnamed file needs a temporary name first, since a link cannot
         // replace a name; both steps are left to a child process, which a
-        // kill of this one does not stop, so that no kill falls between them.
+        // kill of this one does not stop, so that no kill falls between them
+        // (and no other signal: they are held back meanwhile).
         const std::string self = "/proc/self/fd/" + std::to_string(fFd.Get());
         for (int attempt = 0;; ++attempt) {
             const std::string temp = TemporaryName(name);
-            const TNotedName noted(fFolder, temp);
             const int fd = fFd.Get(), folder = fFolder;
             const int err =
                 BeyondAKill([&] { return LinkThenRename(fd, self.c_str(), folder, temp.c_str(), name.c_str()); });
