@@ -202,9 +202,10 @@ fs::path ResolveLinks(const fs::path& path) {
     return fs::path(final);
 }
 
-// Whether the file `h` is deleted once its last handle is closed.
+// Marks the file `h` to be deleted once its last handle is closed, or no
+// longer; returns whether the system could.
 bool SetDeleteOnClose(HANDLE h, bool on) {
-    FILE_DISPOSITION_INFO dispose{on ? TRUE : FALSE};
+    FILE_DISPOSITION_INFO dispose{static_cast<BOOLEAN>(on ? TRUE : FALSE)};
     return ::SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
 }
 
