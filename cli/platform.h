@@ -32,8 +32,10 @@ std::string Write(TStream stream, std::string_view bytes);
 // Standard input, read to its end (whatever it is: a pipe, a file, a
 // terminal) and kept in a new file that only this process knows of, in the
 // system's temporary folder, so that the store reads it as it reads a file.
-// The file is removed with the object. Throws ECliError naming standard
-// input when it cannot be read or kept.
+// On POSIX systems the file has no name at all, so that nothing is left
+// behind however the tool ends; on Windows it is "dizevar-stdin-N.tmp",
+// removed with the object and when the console asks the tool to stop.
+// Throws ECliError naming standard input when it cannot be read or kept.
 class TStandardInputCopy {
 public:
     TStandardInputCopy();
@@ -46,6 +48,7 @@ public:
 
 private:
     std::u16string fPath;
+    int fFd = -1;  // the copy, open (POSIX systems)
 };
 
 }  // namespace dizevar::cli::platform

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "cli_error.h"
@@ -39,48 +41,28 @@ std::string TemporaryFolder() {
     return dir && *dir ? dir : "/tmp";
 }
 
-// A file only this process knows of (mode 0600, a random name), removed
-// when it goes out of scope unless it is kept.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(const std::string& folder) : fPath(folder + "/dizevar-stdin-XXXXXX") {
-        fFd = ::mkstemp(fPath.data());
-        if (fFd < 0) throw Failure(errno);
-    }
-    ~TTemporaryFile() {
-        if (fFd >= 0) ::close(fFd);
-        if (!fKept) ::unlink(fPath.c_str());
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-    void Write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t done = ::write(fFd, bytes.data(), bytes.size());
-            if (done < 0) {
-                if (errno == EINTR) continue;
-                throw Failure(errno);
-            }
-            bytes.remove_prefix(static_cast<size_t>(done));
-        }
-        const int closed = ::close(fFd);
-        fFd = -1;
-        if (closed != 0) throw Failure(errno);
-    }
-
-    const std::string& Path() const { return fPath; }
-    void Keep() { fKept = true; }
-
-private:
-    ECliError Failure(int err) const {
-        const std::string folder = fPath.substr(0, fPath.rfind('/'));
-        return ECliError("cannot keep standard input in a temporary file in " + folder + ": " + Reason(err));
-    }
-
-    std::string fPath;
-    int fFd = -1;
-    bool fKept = false;
-};
+// A new file in `folder` that has no name, so that however this process
+// ends, nothing is left behind: made without one where the system can
+// (O_TMPFILE), else made under a random name that is removed at once, with
+// SIGINT, SIGTERM and SIGHUP held back in between. Returns the descriptor,
+// open for reading and writing, or -1 with errno.
+int UnnamedFile(const std::string& folder) {
+#if defined(O_TMPFILE)
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return unnamed;
+#endif
+    sigset_t ending, old;
+    sigemptyset(&ending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+    ::sigprocmask(SIG_BLOCK, &ending, &old);
+    std::string path = folder + "/dizevar-stdin-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    const int err = errno;
+    if (fd >= 0) ::unlink(path.c_str());
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    errno = err;
+    return fd;
+}
 
 }  // namespace
 
@@ -102,18 +84,37 @@ std::string Write(TStream stream, std::string_view bytes) {
     return {};
 }
 
-// Standard input is read before the temporary file is made: with no
-// standard input open, the file would be given descriptor 0 and read as it.
+// Standard input is read before the copy is made: with no standard input
+// open, the copy would be given descriptor 0 and read as it. The store
+// opens the copy through the descriptor's name in /proc (Linux) or /dev/fd.
 TStandardInputCopy::TStandardInputCopy() {
     const std::string bytes = ReadStandardInput();
-    TTemporaryFile copy(TemporaryFolder());
-    copy.Write(bytes);
-    const std::optional<std::u16string> path = Utf8ToUtf16(copy.Path());
-    if (!path) throw ECliError("cannot keep standard input in a temporary file: TMPDIR is not valid UTF-8");
-    fPath = *path;
-    copy.Keep();  // from here on the destructor removes it
+    const std::string folder = TemporaryFolder();
+    auto failure = [&](int err) {
+        return ECliError("cannot keep standard input in a temporary file in " + folder + ": " + Reason(err));
+    };
+    fFd = UnnamedFile(folder);
+    if (fFd < 0) throw failure(errno);
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t done = ::write(fFd, rest.data(), rest.size());
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fFd);
+            throw failure(err);
+        }
+        rest.remove_prefix(static_cast<size_t>(done));
+    }
+    ::lseek(fFd, 0, SEEK_SET);  // /dev/fd may give the same open file, where it is read from
+#if defined(__linux__)
+    const std::string path = "/proc/self/fd/" + std::to_string(fFd);
+#else
+    const std::string path = "/dev/fd/" + std::to_string(fFd);
+#endif
+    fPath = *Utf8ToUtf16(path);
 }
 
-TStandardInputCopy::~TStandardInputCopy() { ::unlink(Utf16ToUtf8(fPath).c_str()); }
+TStandardInputCopy::~TStandardInputCopy() { ::close(fFd); }
 
 }  // namespace dizevar::cli::platform

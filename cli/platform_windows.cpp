@@ -226,6 +226,19 @@ std::wstring TemporaryFolder() {
 
 // Written whole and closed before the store opens it: a load asks that
 // nobody else writes the file while it reads.
+namespace {
+
+// The copy of standard input that Ctrl+C, Ctrl+Break or closing the console
+// must not leave behind.
+wchar_t gCopyPath[32768];
+
+BOOL WINAPI RemoveCopyAndStop(DWORD /*event*/) {
+    if (gCopyPath[0]) ::DeleteFileW(gCopyPath);
+    return FALSE;  // and then what the system would do: end the tool
+}
+
+}  // namespace
+
 TStandardInputCopy::TStandardInputCopy() {
     const std::string bytes = ReadStandardInput();
     const std::wstring folder = TemporaryFolder();
@@ -242,6 +255,11 @@ TStandardInputCopy::TStandardInputCopy() {
         if (h == INVALID_HANDLE_VALUE && (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
             throw fail(ErrorText(::GetLastError()));
     }
+    if (path.size() < std::size(gCopyPath)) {
+        std::copy(path.begin(), path.end(), gCopyPath);
+        gCopyPath[path.size()] = L'\0';
+        ::SetConsoleCtrlHandler(RemoveCopyAndStop, TRUE);
+    }
     const std::string reason = WriteBytes(h, bytes);
     ::CloseHandle(h);
     if (!reason.empty()) {
@@ -251,6 +269,10 @@ TStandardInputCopy::TStandardInputCopy() {
     fPath.assign(path.begin(), path.end());
 }
 
-TStandardInputCopy::~TStandardInputCopy() { ::DeleteFileW(std::wstring(fPath.begin(), fPath.end()).c_str()); }
+TStandardInputCopy::~TStandardInputCopy() {
+    ::SetConsoleCtrlHandler(RemoveCopyAndStop, FALSE);
+    gCopyPath[0] = L'\0';
+    ::DeleteFileW(std::wstring(fPath.begin(), fPath.end()).c_str());
+}
 
 }  // namespace dizevar::cli::platform

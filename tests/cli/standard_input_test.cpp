@@ -3,6 +3,17 @@
 // never left behind in the temporary folder.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+#endif
+
 #include "run_tool.h"
 #include "test_support.h"
 
@@ -145,6 +156,60 @@ TEST(StandardInput, ErrorsNameStandardInputAndLeaveNothingBehind) {
     EXPECT_EQ(RunTool({"get", "-", "s", "k"}, ok).out, "v\n");
     EXPECT_EQ(RunTool({"get", "-", "s", "missing"}, ok).exitCode, 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+}
+#endif
+
+#ifndef _WIN32
+// The tool ended by a signal at random moments while it holds its copy of a
+// large standard input: nothing is ever left in the temporary folder.
+TEST(StandardInput, ACopyIsNeverLeftBehindByASignal) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "tmp");
+    std::string ini = "[big]\n";
+    for (int i = 0; i < 400000; ++i) ini += "k" + std::to_string(i) + "=value\n";
+    WriteBytes(dir / "in.ini", ini);
+    const std::string tmpdir = "TMPDIR=" + (dir / "tmp").string();
+
+    // The tool on `in.ini`, ended by `signal` after `delay` (never when
+    // negative).
+    auto run = [&](std::chrono::microseconds delay, int signal) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int in = ::open((dir / "in.ini").c_str(), O_RDONLY);
+            const int out = ::open("/dev/null", O_WRONLY);
+            if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(120);
+            ::putenv(const_cast<char*>(tmpdir.c_str()));
+            ::execl(DIZEVAR_TOOL, DIZEVAR_TOOL, "sections", "-", static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        if (delay.count() >= 0) {
+            std::this_thread::sleep_for(delay);
+            ::kill(child, signal);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(run(std::chrono::microseconds(-1), 0), 0);
+    const auto runTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+    const int signals[] = {SIGKILL, SIGINT, SIGTERM, SIGHUP};
+    std::mt19937 random(20260420);
+    int left = 0, killed = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int status =
+            run(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, runTime.count())(random)),
+                signals[round % 4]);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "tmp")) {
+            ++left;
+            std::filesystem::remove(entry.path());
+        }
+    }
+    EXPECT_EQ(left, 0) << "copies left in the temporary folder";
+    EXPECT_GT(killed, 0);  // the signals fell while the tool ran
 }
 #endif
 

@@ -1,7 +1,7 @@
 // A save killed by SIGKILL at a random moment, over and over: the file
 // afterwards holds the old bytes or the new ones, never a mix and never
-// nothing. (A kill leaves the half-written new file beside the target, under
-// a hidden name: no code runs after SIGKILL to remove it.)
+// nothing, and no new file is left beside it: it has no name until it is
+// complete.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -62,7 +62,7 @@ TEST(SaveKilled, LeavesEitherTheOldOrTheNewFile) {
 
     std::mt19937 random(20261215);
     int oldSeen = 0, newSeen = 0, strays = 0, rounds = 0;
-    for (; rounds < 300 && (rounds < 40 || oldSeen == 0 || newSeen == 0 || strays == 0); ++rounds) {
+    for (; rounds < 300 && (rounds < 40 || oldSeen == 0 || newSeen == 0); ++rounds) {
         WriteBytes(target, old);
         ASSERT_TRUE(saveInChild(
             std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, maxDelay.count())(random))));
@@ -82,13 +82,12 @@ TEST(SaveKilled, LeavesEitherTheOldOrTheNewFile) {
             ++strays;
         }
     }
-    std::printf("%d kills: old file %d times, new file %d times, %d half-written new files left beside it\n", rounds,
-                oldSeen, newSeen, strays);
-    // Both outcomes, and kills that fell while the new file was being
-    // written; else the rounds did not test what they are for.
+    std::printf("%d kills: old file %d times, new file %d times, %d new files left beside it\n", rounds, oldSeen,
+                newSeen, strays);
+    EXPECT_EQ(strays, 0);
+    // Both outcomes; else the rounds did not test what they are for.
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
-    EXPECT_GT(strays, 0);
 }
 
 }  // namespace

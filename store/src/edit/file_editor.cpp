@@ -32,9 +32,8 @@ size_t RoomToGrow(std::span<const TIniEdit> edits) {
 }
 
 // The whole file, with `room` to spare beyond its bytes.
-std::string ReadWhole(const fs::path& path, size_t room) {
-    platform::TInputFile in(path);
-    const size_t size = static_cast<size_t>(in.Size().value_or(0));
+std::string ReadWhole(platform::TEditedFile& in, size_t room) {
+    const size_t size = static_cast<size_t>(in.Size());
     std::string bytes;
     bytes.reserve(size + room);
     bytes.resize(size);
@@ -54,37 +53,27 @@ TEditResult EditBytes(std::string& bytes, const detail::TBytesEdit& edit, const 
     }
 }
 
-std::chrono::milliseconds Left(Clock::time_point deadline) {
-    return std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()),
-                    std::chrono::milliseconds(0));
-}
-
 }  // namespace
 
 // A missing file is edited as an empty one and put in place only where
 // still no file is; if another editor made one meanwhile, that one is
-// edited instead, under its lock.
+// edited instead, under its lock. The file is found, locked, read and
+// replaced as one open file; should the path lead to another file by the
+// time of the replace, the edit starts over on that one.
 TEditResult detail::EditFileBytes(const fs::path& file, const TBytesEdit& edit, size_t room,
                                   std::chrono::milliseconds lockWait) {
     const Clock::time_point deadline = Clock::now() + lockWait;
     for (;;) {
-        if (platform::NothingAt(file)) {
+        std::optional<platform::TEditedFile> locked = platform::OpenForEdit(file, deadline, lockWait, true);
+        if (!locked) {
             std::string bytes;
             const TEditResult result = EditBytes(bytes, edit, file);
             if (result.status != TEditStatus::Changed || platform::CreateFileIfMissing(file, bytes)) return result;
             continue;
         }
-        std::optional<platform::TFileLock> lock;
-        try {
-            lock.emplace(platform::LockFile(file, Left(deadline)));
-        } catch (const EFOpenError&) {
-            if (platform::NothingAt(file) && Clock::now() < deadline) continue;  // removed meanwhile
-            throw;
-        }
-        std::string bytes = ReadWhole(file, room);
+        std::string bytes = ReadWhole(*locked, room);
         const TEditResult result = EditBytes(bytes, edit, file);
-        if (result.status == TEditStatus::Changed) platform::ReplaceFile(file, bytes);
-        return result;
+        if (result.status != TEditStatus::Changed || locked->Replace(bytes)) return result;
     }
 }
 
@@ -96,19 +85,21 @@ TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, s
 
 TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait) {
     const fs::path file = platform::PathFromText(path);
-    const platform::TFileLock lock = platform::LockFile(file, lockWait);
-    const std::string bytes = ReadWhole(file, 0);
-    try {
-        detail::CheckReadsAsText(bytes, detail::DetectEncoding(bytes));
-    } catch (const EEditError& e) {
-        detail::ThrowFileError(detail::TFileVerb::Edit, file, e.what());
+    const Clock::time_point deadline = Clock::now() + lockWait;
+    for (;;) {
+        platform::TEditedFile locked = *platform::OpenForEdit(file, deadline, lockWait, false);
+        const std::string bytes = ReadWhole(locked, 0);
+        try {
+            detail::CheckReadsAsText(bytes, detail::DetectEncoding(bytes));
+        } catch (const EEditError& e) {
+            detail::ThrowFileError(detail::TFileVerb::Edit, file, e.what());
+        }
+        // A file without lines leaves the store empty, whose layout is no bytes.
+        const std::optional<detail::TSavedBytes> layout = detail::SavedLayoutOf(bytes);
+        const std::string_view rewritten = layout ? layout->View() : std::string_view();
+        if (rewritten == bytes) return TEditStatus::Unchanged;
+        if (locked.Replace(rewritten)) return TEditStatus::Changed;
     }
-    // A file without lines leaves the store empty, whose layout is no bytes.
-    const std::optional<detail::TSavedBytes> layout = detail::SavedLayoutOf(bytes);
-    const std::string_view rewritten = layout ? layout->View() : std::string_view();
-    if (rewritten == bytes) return TEditStatus::Unchanged;
-    platform::ReplaceFile(file, rewritten);
-    return TEditStatus::Changed;
 }
 
 }  // namespace dizevar

@@ -59,13 +59,20 @@ private:
 
 // ---- Writing --------------------------------------------------------------
 
-// Replaces the file at `path` with `bytes`: written to a new file beside it,
-// flushed to the disk, then put in the old one's place in one step, so that
-// a failure at any point leaves the old file whole. A symbolic link stays
-// and the file it points to is replaced; the old file's permissions (and
-// owner, where allowed) stay; a new file gets the usual permissions of a
-// new file. Throws EFCreateError when the new file cannot be made (nothing
-// is written) and EWriteError when writing, flushing or replacing fails.
+// Replaces the file at `path` with `bytes`: written to a new file in its
+// folder, flushed to the disk, then put in the old one's place in one step,
+// so that a failure at any point leaves the old file whole, and a killed
+// save leaves no new file behind where the system can make one without a
+// name (Linux); elsewhere it has the name ".NAME.dizevar-XXXXXX" until it
+// is in place, and SIGINT, SIGTERM and SIGHUP remove it. A symbolic link
+// stays and the file it leads to is replaced; in a sticky folder that
+// anyone may write, a link is followed only when it belongs to the folder's
+// owner or to this user. The old file's owner (or, where that cannot be
+// kept, its group), then its permissions, ACL and extended attributes stay;
+// a new file gets the usual permissions of a new file. Only a regular file
+// is replaced. Throws EFCreateError when the new file cannot be made or be
+// given the old one's ACL (nothing is written) and EWriteError when
+// writing, flushing or replacing fails.
 void ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Whether nothing is at `path`: no file, no folder; on POSIX systems also a
@@ -98,10 +105,10 @@ public:
     // put a new file in its place.
     bool StillNames(const std::filesystem::path& path) const;
 
-private:
-    friend TFileLock LockFile(const std::filesystem::path&, std::chrono::milliseconds, bool);
+    // The lock held through `handle`; for the platform layer itself.
     explicit TFileLock(intptr_t handle) : fHandle(handle) {}
 
+private:
     intptr_t fHandle;
 };
 
@@ -116,6 +123,53 @@ private:
 // error. Throws EFOpenError when the file cannot be opened (or created) and
 // EFLockError when the wait runs out or the system refuses the lock.
 TFileLock LockFile(const std::filesystem::path& path, std::chrono::milliseconds timeout, bool createMissing = false);
+
+// ---- Editing --------------------------------------------------------------
+
+// A regular file open for an edit: found once, then locked, read and
+// replaced through the same open file and in the folder it was found in, so
+// that what was read is what gets replaced.
+class TEditedFile {
+public:
+    TEditedFile(TEditedFile&& other) noexcept;
+    TEditedFile& operator=(TEditedFile&& other) noexcept;
+    ~TEditedFile();
+
+    // The size of the file when it was locked.
+    uint64_t Size() const;
+    // Reads up to `n` bytes into `out`, fewer only where the file ends;
+    // returns how many. Throws EFOpenError when the reading fails.
+    size_t Read(void* out, size_t n);
+    // Replaces the file with `bytes` as ReplaceFile does, if the path still
+    // leads to it; returns false, having written nothing, when it leads to
+    // another file now. Throws as ReplaceFile does.
+    bool Replace(std::string_view bytes);
+
+    struct TState;
+
+private:
+    friend std::optional<TEditedFile> OpenForEdit(const std::filesystem::path&, std::chrono::steady_clock::time_point,
+                                                  std::chrono::milliseconds, bool);
+    explicit TEditedFile(TState* state) : fState(state) {}
+
+    TState* fState;
+};
+
+// Opens the file that `path` leads to for an edit and locks it, waiting
+// while another editor holds it, up to `deadline` (`timeout` is the whole
+// wait, for the message). Anything but a regular file is refused before it
+// is opened in a way that could block (EFOpenError); so is a symbolic link
+// in a sticky folder that anyone may write, unless it belongs to the
+// folder's owner or to this user. Returns nullopt when nothing is there and
+// `missingAllowed`, else throws EFOpenError; EFLockError when the wait runs
+// out.
+std::optional<TEditedFile> OpenForEdit(const std::filesystem::path& path,
+                                       std::chrono::steady_clock::time_point deadline,
+                                       std::chrono::milliseconds timeout, bool missingAllowed);
+
+// For tests of races: when set, called each time OpenForEdit has locked a
+// file, before it returns.
+extern void (*gEditLockedForTesting)(const std::filesystem::path& path);
 
 // ---- Memory ---------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <random>
@@ -21,6 +22,8 @@
 
 #include "dizevar/utf.h"
 #include "platform/file_error.h"
+#include "platform/lock_wait.h"
+#include "dizevar/errors.h"
 
 namespace fs = std::filesystem;
 
@@ -200,15 +203,29 @@ fs::path ResolveLinks(const fs::path& path) {
     return fs::path(final);
 }
 
-// A new file beside `target`, named like it, that nobody else may open.
+// Marks the file `h` to be deleted once its last handle is closed, or no
+// longer; returns whether the system could.
+bool SetDeleteOnClose(HANDLE h, bool on) {
+    FILE_DISPOSITION_INFO dispose{static_cast<BOOLEAN>(on ? TRUE : FALSE)};
+    return ::SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
+}
+
+// A new file beside `target` that nobody else may open, named
+// ".NAME.dizevar-NNNNNN", the one pattern of the new files of a replace.
+// It is marked for deletion until it is put in place, so that a process
+// that ends before then, however it ends, leaves nothing behind.
 HANDLE CreateTemp(const fs::path& target, DWORD attributes, fs::path& temp) {
     fs::path folder = target.parent_path();
     std::random_device random;
     for (int attempt = 0;; ++attempt) {
-        temp = folder / (L"." + target.filename().wstring() + L"." + std::to_wstring(random() % 1000000));
+        temp = folder / (L"." + target.filename().wstring() + L".dizevar-" + std::to_wstring(random() % 1000000));
         const HANDLE h =
             ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, attributes, nullptr);
-        if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS || attempt == 100) return h;
+        if (h != INVALID_HANDLE_VALUE) {
+            SetDeleteOnClose(h, true);  // where the system cannot, a kill leaves the file under that pattern
+            return h;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100) return h;
     }
 }
 
@@ -222,32 +239,52 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     return true;
 }
 
-// Puts the open file `h` at `target`, replacing what is there, in one step
-// and without letting go of the file. POSIX semantics first: the old file
-// may then still be open elsewhere (with delete sharing, as locks open it).
-bool RenameOver(HANDLE h, const fs::path& target) {
+// The rename of an open file to `target`, as SetFileInformationByHandle
+// takes it: the structure with the name after it, in one buffer.
+std::string RenameInfo(const fs::path& target, bool replace) {
     const std::wstring& name = target.native();
     std::string buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t), '\0');
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
     info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     std::copy(name.begin(), name.end(), info->FileName);
-    const DWORD size = static_cast<DWORD>(buffer.size());
-
-    constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);  // FileRenameInfoEx
-    info->Flags = 0x1 | 0x2;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS
-    if (::SetFileInformationByHandle(h, kRenameInfoEx, info, size)) return true;
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION)
-        return false;
-    info->Flags = 0;
-    info->ReplaceIfExists = TRUE;
-    return ::SetFileInformationByHandle(h, FileRenameInfo, info, size);
+    return buffer;
 }
 
-// Deletes the file `h` once it is closed.
-void DeleteOnClose(HANDLE h) {
-    FILE_DISPOSITION_INFO dispose{TRUE};
-    ::SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
+// Puts the open file `h` at `target`, in one step and without letting go of
+// the file; with `replace`, over what is there, else only where nothing is.
+// The file is no longer marked for deletion from here on; on failure it is
+// again.
+bool MoveInPlace(HANDLE h, const fs::path& target, bool replace) {
+    std::string buffer = RenameInfo(target, replace);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    SetDeleteOnClose(h, false);
+    bool moved = false;
+    if (replace) {
+        // POSIX semantics first: the old file may then still be open
+        // elsewhere (with delete sharing, as locks open it).
+        constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);  // FileRenameInfoEx
+        info->Flags = 0x1 | 0x2;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS
+        moved = ::SetFileInformationByHandle(h, kRenameInfoEx, info, size);
+        const DWORD error = moved ? 0 : ::GetLastError();
+        if (!moved &&
+            (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION)) {
+            info->Flags = 0;
+            info->ReplaceIfExists = TRUE;
+            moved = ::SetFileInformationByHandle(h, FileRenameInfo, info, size);
+        } else if (!moved) {
+            ::SetLastError(error);
+        }
+    } else {
+        moved = ::SetFileInformationByHandle(h, FileRenameInfo, info, size);
+    }
+    if (!moved) {
+        const DWORD error = ::GetLastError();
+        SetDeleteOnClose(h, true);
+        ::SetLastError(error);
+    }
+    return moved;
 }
 
 }  // namespace
@@ -277,20 +314,16 @@ void ReplaceFile(const fs::path& path, std::string_view bytes) {
 
     DWORD error = 0;
     if (!WriteAll(h, bytes) || !::FlushFileBuffers(h)) error = ::GetLastError();
-    if (error == 0 && !RenameOver(h, target)) {
+    if (error == 0 && !MoveInPlace(h, target, true)) {
         error = ::GetLastError();
         // Only a classic rename is left, and it refuses a file that is open:
         // if the handle is this process's own lock, let go of it first.
         const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
         const std::optional<TFileId> id = refused ? IdOf(target) : std::nullopt;
-        if (id && ReleaseLocksOn(*id)) error = RenameOver(h, target) ? 0 : ::GetLastError();
+        if (id && ReleaseLocksOn(*id)) error = MoveInPlace(h, target, true) ? 0 : ::GetLastError();
     }
-    if (error != 0) {
-        DeleteOnClose(h);
-        ::CloseHandle(h);
-        Fail(detail::TFileVerb::Write, path, error);
-    }
-    ::CloseHandle(h);
+    ::CloseHandle(h);  // still marked for deletion when it failed
+    if (error != 0) Fail(detail::TFileVerb::Write, path, error);
 }
 
 // A missing folder on the way, or a file where a folder is expected, is
@@ -312,23 +345,10 @@ bool CreateFileIfMissing(const fs::path& path, std::string_view bytes) {
 
     DWORD error = 0;
     if (!WriteAll(h, bytes) || !::FlushFileBuffers(h)) error = ::GetLastError();
-    if (error == 0) {
-        const std::wstring& name = path.native();
-        std::string buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t), '\0');
-        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-        info->ReplaceIfExists = FALSE;
-        info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
-        std::copy(name.begin(), name.end(), info->FileName);
-        if (!::SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size())))
-            error = ::GetLastError();
-    }
-    if (error != 0) {
-        DeleteOnClose(h);
-        ::CloseHandle(h);
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-        Fail(detail::TFileVerb::Write, path, error);
-    }
-    ::CloseHandle(h);
+    if (error == 0 && !MoveInPlace(h, path, false)) error = ::GetLastError();
+    ::CloseHandle(h);  // still marked for deletion when it failed
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+    if (error != 0) Fail(detail::TFileVerb::Write, path, error);
     return true;
 }
 
@@ -368,46 +388,111 @@ bool TFileLock::StillNames(const fs::path& path) const {
     return held && IdOf(path) == held;
 }
 
-TFileLock LockFile(const fs::path& path, std::chrono::milliseconds timeout, bool createMissing) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + timeout;
-    // Short waits at first, so that a lock held for a moment costs little;
-    // longer ones later, so that many waiters do not keep the system busy.
-    auto pause = std::chrono::microseconds(500);
-    for (;;) {
-        const HANDLE h =
-            ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          createMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD error = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+namespace {
+
+// One try at the lock of the file at `path`, opened for it: the lock when
+// taken, nullopt when another holds it. The file is not kept open between
+// tries, so that a waiter never stands in the way of the replace the holder
+// may make. Throws EFOpenError or EFLockError.
+std::optional<TFileLock> TryLock(const fs::path& path, bool createMissing) {
+    const HANDLE h =
+        ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      createMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
         // The new file of a replace, not yet let go of by its writer, is as
         // good as locked.
-        if (h == INVALID_HANDLE_VALUE && error != ERROR_SHARING_VIOLATION) Fail(detail::TFileVerb::Open, path, error);
-        if (h != INVALID_HANDLE_VALUE) {
-            OVERLAPPED at{};
-            at.Offset = kLockOffsetLow;
-            at.OffsetHigh = kLockOffsetHigh;
-            if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-                const std::optional<TFileId> id = IdOf(h);
-                if (!id) {
-                    error = ::GetLastError();
-                    ::CloseHandle(h);
-                    Fail(detail::TFileVerb::Lock, path, error);
-                }
-                TFileLock lock(Hold(h, *id));
-                if (lock.StillNames(path)) return lock;
-                continue;  // a replace put a new file at the path meanwhile: lock that one
-            }
-            error = ::GetLastError();
-            ::CloseHandle(h);
-            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) Fail(detail::TFileVerb::Lock, path, error);
+        if (error == ERROR_SHARING_VIOLATION) return std::nullopt;
+        Fail(detail::TFileVerb::Open, path, error);
+    }
+    OVERLAPPED at{};
+    at.Offset = kLockOffsetLow;
+    at.OffsetHigh = kLockOffsetHigh;
+    if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(h);
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return std::nullopt;
+        Fail(detail::TFileVerb::Lock, path, error);
+    }
+    const std::optional<TFileId> id = IdOf(h);
+    if (!id) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(h);
+        Fail(detail::TFileVerb::Lock, path, error);
+    }
+    return TFileLock(Hold(h, *id));
+}
+
+// Locks the file at `path` by `deadline`, as LockFile does.
+TFileLock LockBy(const fs::path& path, TLockClock::time_point deadline, std::chrono::milliseconds timeout,
+                 bool createMissing) {
+    for (;;) {
+        std::optional<TFileLock> lock;
+        WaitForLock(path, deadline, timeout, [&] {
+            lock = TryLock(path, createMissing);
+            return lock.has_value();
+        });
+        if (lock->StillNames(path)) return std::move(*lock);
+        // A replace put a new file at the path meanwhile: lock that one.
+    }
+}
+
+}  // namespace
+
+TFileLock LockFile(const fs::path& path, std::chrono::milliseconds timeout, bool createMissing) {
+    return LockBy(path, TLockClock::now() + timeout, timeout, createMissing);
+}
+
+// ---- Editing ----------------------------------------------------------------
+//
+// Windows does not let a file that is open for an edit be renamed or
+// removed by others (the lock's handle shares them only with the replace of
+// this process), so the file is found by its path at each step; the lock
+// and the check before the replace keep it the same file.
+
+void (*gEditLockedForTesting)(const fs::path& path) = nullptr;
+
+struct TEditedFile::TState {
+    fs::path path;
+    std::optional<TFileLock> lock;
+    std::optional<TInputFile> in;
+};
+
+TEditedFile::TEditedFile(TEditedFile&& other) noexcept : fState(std::exchange(other.fState, nullptr)) {}
+
+TEditedFile& TEditedFile::operator=(TEditedFile&& other) noexcept {
+    std::swap(fState, other.fState);
+    return *this;
+}
+
+TEditedFile::~TEditedFile() { delete fState; }
+
+uint64_t TEditedFile::Size() const { return fState->in->Size().value_or(0); }
+
+size_t TEditedFile::Read(void* out, size_t n) { return fState->in->Read(out, n); }
+
+bool TEditedFile::Replace(std::string_view bytes) {
+    if (!fState->lock->StillNames(fState->path)) return false;
+    fState->in.reset();  // a classic rename refuses a file that is open
+    ReplaceFile(fState->path, bytes);
+    return true;
+}
+
+std::optional<TEditedFile> OpenForEdit(const fs::path& path, TLockClock::time_point deadline,
+                                       std::chrono::milliseconds timeout, bool missingAllowed) {
+    for (;;) {
+        if (missingAllowed && NothingAt(path)) return std::nullopt;
+        auto state = std::make_unique<TEditedFile::TState>();
+        state->path = path;
+        try {
+            state->lock.emplace(LockBy(path, deadline, timeout, false));
+        } catch (const EFOpenError&) {
+            if (missingAllowed && NothingAt(path) && TLockClock::now() < deadline) continue;  // removed meanwhile
+            throw;
         }
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            detail::ThrowFileError(
-                detail::TFileVerb::Lock, path,
-                "Another process held its lock for more than " + std::to_string(timeout.count()) + " ms");
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::microseconds(50000));
+        state->in.emplace(path);
+        if (gEditLockedForTesting) gEditLockedForTesting(path);
+        return TEditedFile(state.release());
     }
 }
 
