@@ -1,6 +1,7 @@
 # make test:  install what is missing, check the formatting, build, run every
 #             test, then again
-#             under AddressSanitizer and UndefinedBehaviorSanitizer, then
+#             under AddressSanitizer and UndefinedBehaviorSanitizer, the
+#             thread tests under ThreadSanitizer (make test-tsan), then
 #             each fuzz target for a bounded time, then every test against
 #             the shared library (make test-shared).
 # make run:   install what is missing, build, start the demo window.
@@ -49,7 +50,19 @@ test-shared: deps
 	cmake --build $(SHARED_BUILD) -j $(JOBS)
 	ctest --test-dir $(SHARED_BUILD) --output-on-failure -j $(JOBS)
 
-test: format-check test-main test-asan test-fuzz test-shared test-windows
+# The store's const queries from several threads, under ThreadSanitizer: only
+# the store and that test are built.
+TSAN_BUILD ?= build-tsan
+
+.PHONY: test-tsan
+
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIZEVAR_SANITIZE_THREAD=ON \
+	  -DDIZEVAR_BUILD_APP=OFF -DDIZEVAR_BUILD_CLI=OFF -DDIZEVAR_BUILD_BENCH=OFF -DDIZEVAR_BUILD_FUZZ=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target store_threads_tests
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -R '^StoreThreads\.'
+
+test: format-check test-main test-asan test-tsan test-fuzz test-shared test-windows
 
 # Fuzzing: the libFuzzer targets of fuzz/, built with clang in a folder of
 # their own. make test runs each for FUZZ_TEST_SECONDS from its seeds;
@@ -139,4 +152,4 @@ format-check: deps
 	scripts/check-format.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(SHARED_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(SHARED_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)
