@@ -74,6 +74,7 @@ TEST(FindUnkeptText, AgreesWithASaveAndALoad) {
         EXPECT_EQ(cameBack, !c.unkept.has_value());
 
         std::optional<std::string> refusal;
+        std::filesystem::remove(dir / "saved.ini");
         try {
             store.SaveINI(U16(dir / "saved.ini"));
         } catch (const EEditError& e) {
