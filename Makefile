@@ -1,6 +1,7 @@
 # make test:  install what is missing, check the formatting, build, run every
 #             test, then again
-#             under AddressSanitizer and UndefinedBehaviorSanitizer, then
+#             under AddressSanitizer and UndefinedBehaviorSanitizer, the
+#             thread tests under ThreadSanitizer (make test-tsan), then
 #             each fuzz target for a bounded time, then every test against
 #             the shared library (make test-shared).
 # make run:   install what is missing, build, start the demo window.
@@ -58,7 +59,16 @@ test-shared: deps
 	cmake --build --preset shared -j $(JOBS)
 	ctest --preset shared -j $(JOBS)
 
-test: format-check test-main test-asan test-fuzz test-shared test-windows
+# The store's const queries from several threads, under ThreadSanitizer: only
+# the store and that test are built.
+.PHONY: test-tsan
+
+test-tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+
+test: format-check test-main test-asan test-tsan test-fuzz test-shared test-windows
 
 # Fuzzing: the libFuzzer targets of fuzz/, built with clang in a folder of
 # their own. make test runs each for FUZZ_TEST_SECONDS from its seeds;
@@ -143,4 +153,4 @@ format-check: deps
 	scripts/check-format.sh
 
 clean:
-	rm -rf $(BUILD) build-asan build-shared $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) build-asan build-tsan build-shared $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WIN_BUILD)

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 #include "application_title.h"
 #include "busy_cursor.h"
 #include "error_display.h"
@@ -91,14 +93,18 @@ TDIZEvarDemoForm::TDIZEvarDemoForm(QWidget* parent)
 
 TDIZEvarDemoForm::~TDIZEvarDemoForm() = default;
 
-// LoadINIClick: a cancel changes nothing. When the file cannot be opened,
+// LoadINIClick: a cancel changes nothing. Each use of the open dialog gets
+// a fresh one, which keeps only the confirmed file. When the file cannot be opened,
 // the store's error ends the command before the memo or the lists change.
 // A large file takes seconds: the busy cursor shows from the confirmed
 // file until the text and the lists are in place, and is gone before an
 // error is shown.
 void TDIZEvarDemoForm::LoadINIClick()
 {
-    if (!OpenDialog1->Execute())
+    const bool confirmed = OpenDialog1->Execute();
+    TOpenDialog* const used = std::exchange(OpenDialog1, OpenDialog1->Successor());
+    used->deleteLater();
+    if (!confirmed)
         return;
     const TBusyCursor busy;
     const std::u16string path = ToText(OpenDialog1->FileName());

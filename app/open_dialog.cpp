@@ -8,11 +8,32 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 
+TOpenDialog::TOpenDialog(QWidget* parent) : QFileDialog(parent)
+{
+    Setup();
+    fStartFolder = directory().absolutePath();
+}
+
+// Made in the folder its first use shows, so that its history holds no
+// other.
+TOpenDialog::TOpenDialog(QWidget* parent, const QString& startFolder, const QString& fileName)
+    : QFileDialog(parent, QString(), fileName.isEmpty() ? startFolder : QFileInfo(fileName).absolutePath()),
+      fStartFolder(startFolder),
+      fFileName(fileName)
+{
+    Setup();
+}
+
+TOpenDialog* TOpenDialog::Successor() const
+{
+    return new TOpenDialog(parentWidget(), fStartFolder, fFileName);
+}
+
 // A name that does not exist may be typed and confirmed: opening it is the
 // load's business, which reports why it cannot. Qt's own dialog rather than
 // the desktop's, so that it looks and answers the same everywhere: a path
 // typed into its file name field and confirmed with Enter always opens.
-TOpenDialog::TOpenDialog(QWidget* parent) : QFileDialog(parent)
+void TOpenDialog::Setup()
 {
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::AnyFile);
@@ -21,7 +42,6 @@ TOpenDialog::TOpenDialog(QWidget* parent) : QFileDialog(parent)
     // A typed path is not cut at Qt's default of 32,767 characters.
     for (QLineEdit* field : findChildren<QLineEdit*>())
         field->setMaxLength(std::numeric_limits<int>::max());
-    fStartFolder = directory().absolutePath();
 }
 
 // StartFromLastConfirmed: the dialog object lives on between uses and keeps

@@ -5,6 +5,7 @@
 #include "demo_application.h"
 #include "dizevar_demo_form.h"
 #include "error_display.h"
+#include "no_settings.h"
 #include "window_font.h"
 
 QIcon ApplicationIcon()
@@ -15,10 +16,12 @@ QIcon ApplicationIcon()
     return icon;
 }
 
-// RunDemo: nothing is read at start and nothing written at the end; the
+// RunDemo: nothing is read at start and nothing written at the end (Qt's
+// settings go nowhere); the
 // window and its store are destroyed before the application object.
 int RunDemo(TDemoApplication& app, const TFormFactory& createForm)
 {
+    KeepQtSettingsNowhere();
     InstallWindowFont();
     app.setWindowIcon(ApplicationIcon());
 

@@ -5,7 +5,7 @@
 //
 // Names are drawn from a small alphabet that holds the characters the file
 // format cares about ("=", "[", "]", CR, LF, NUL, lone surrogates), so that
-// names collide often and a save meets every case it cannot carry.
+// names collide often and a save meets every case it must refuse.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -83,6 +83,21 @@ bool ThrowsOutOfRange(Call call) {
     return false;
 }
 
+// A save of a store holding a text the file would not give back must raise
+// EEditError and leave `file` as it was.
+void ExpectSaveRefused(TZemDIZEvar& store, const std::u16string& path, const std::filesystem::path& file) {
+    const bool existed = std::filesystem::exists(file);
+    const std::string before = ReadFile(file);
+    bool refused = false;
+    try {
+        store.SaveINI(path);
+    } catch (const dizevar::EEditError&) {
+        refused = true;
+    }
+    FUZZ_CHECK(refused, "a save of texts the file cannot keep was not refused");
+    FUZZ_CHECK(std::filesystem::exists(file) == existed && ReadFile(file) == before, "a refused save changed the file");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -143,6 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 6: {
             Trail() += "SaveINI(file), LoadINI(file)\n";
+            if (!ref::Keeps(model.sections)) {
+                ExpectSaveRefused(store, PathText(file), file);
+                break;
+            }
             store.SaveINI(PathText(file));
             const std::string bytes = ReadFile(file);
             const std::string expected = ref::Encode(ref::SaveText(model.sections));
@@ -164,7 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // loaded file or, when there is none, fails and writes nothing.
             Trail() += "LoadINI(\"\"), SaveINI(\"\")\n";
             store.LoadINI(u"");
-            if (model.filePath.empty()) {
+            if (!ref::Keeps(model.sections)) {
+                ExpectSaveRefused(store, u"", file);
+            } else if (model.filePath.empty()) {
                 bool created = false;
                 try {
                     store.SaveINI(u"");

@@ -180,6 +180,13 @@ inline std::string Encode(std::u16string_view text) {
     return out;
 }
 
+// Whether a save of `sections` reads back as the same sections: no NUL,
+// which ends a file's text, and the saved lines parse back to them.
+inline bool Keeps(const std::vector<TSection>& sections) {
+    const std::u16string text = SaveText(sections);
+    return text.find(u'\0') == std::u16string::npos && Parse(Lines(text)) == sections;
+}
+
 // The sections of a file's bytes, all steps at once.
 inline std::vector<TSection> Load(std::string_view bytes) { return Parse(Lines(Decode(bytes))); }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "dizevar/errors.h"
 #include "dizevar/ini_rules.h"
 #include "test_support.h"
 
@@ -56,19 +57,39 @@ TEST(FindUnkeptText, NamesTheFirstTextAFileWouldNotGiveBack) {
     }
 }
 
-// The answer agrees with the format itself: a saved entry comes back
-// unchanged exactly when FindUnkeptText finds nothing.
+// The answer agrees with the format itself: the entry written as a save
+// writes it comes back unchanged exactly when FindUnkeptText finds nothing,
+// and SaveINI refuses it exactly then, with the same reason.
 TEST(FindUnkeptText, AgreesWithASaveAndALoad) {
     ScratchDir dir;
     for (const Case& c : kCases) {
         SCOPED_TRACE(Utf16ToUtf8(c.section) + " / " + Utf16ToUtf8(c.ident) + " / " + Utf16ToUtf8(c.value));
         TZemDIZEvar store(nullptr);
         store.WriteString(c.section, c.ident, c.value);
-        store.SaveINI(U16(dir / "f.ini"));
+        WriteBytes(dir / "f.ini", "\xEF\xBB\xBF[" + Utf16ToUtf8(c.section) + "]\r\n" + Utf16ToUtf8(c.ident) + "=" +
+                                      Utf16ToUtf8(c.value) + "\r\n\r\n");
         TZemDIZEvar back(nullptr);
         back.LoadINI(U16(dir / "f.ini"));
         const bool cameBack = back.SectionCount() == 1 && back.Section(0) == store.Section(0);
         EXPECT_EQ(cameBack, !c.unkept.has_value());
+
+        std::optional<std::string> refusal;
+        std::filesystem::remove(dir / "saved.ini");
+        try {
+            store.SaveINI(U16(dir / "saved.ini"));
+        } catch (const EEditError& e) {
+            refusal = e.what();
+        }
+        ASSERT_EQ(refusal.has_value(), c.unkept.has_value());
+        if (refusal) {
+            std::string reason =
+                UnkeptTextMessage(*c.unkept, "the name of section 0",
+                                  "the ident of entry 0 in section 0 (\"" + Utf16ToUtf8(c.section) + "\")",
+                                  "the value of entry 0 in section 0 (\"" + Utf16ToUtf8(c.section) + "\")");
+            reason[0] = 'T';
+            EXPECT_EQ(*refusal, "Cannot write file \"" + Utf8(dir / "saved.ini") + "\". " + reason);
+            EXPECT_FALSE(std::filesystem::exists(dir / "saved.ini"));
+        }
     }
 }
 

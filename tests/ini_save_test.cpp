@@ -2,6 +2,9 @@
 // (What only POSIX systems have is in ini_save_posix_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "dizevar/errors.h"
 #include "system_reasons.h"
 #include "test_support.h"
@@ -39,24 +42,79 @@ TEST(SaveINI, NonAsciiTextIsUtf8WithAMark) {
     EXPECT_EQ(SavedBytes(store), "\xEF\xBB\xBF[s]\r\nk=\xEF\xBF\xBD\r\n\r\n");
 }
 
-TEST(SaveINI, SavedFilesLoadBackExceptForWhatTheFormatCannotHold) {
+TEST(SaveINI, SavedFilesLoadBackWhatTheStoreHolds) {
     ScratchDir dir;
     TZemDIZEvar store(nullptr);
     store.WriteString(u"", u"", u"");
     store.WriteString(u" a ", u" k ", u" v=w ");
     store.WriteString(u"\u00e9", u"x", u"\u4e2d");
-    store.WriteString(u"t", u"a=b", u"c");  // an ident with "=" splits at it
-    store.WriteString(u"t", u"[x", u"y]");  // an entry that reads as a header
-    store.WriteString(u"t", u"after", u"1");
+    store.WriteString(u"[t]=", u"[x", u"y");  // brackets and "=" where a line keeps them
+    store.WriteString(u"[t]=", u"x]", u"[y]");
+    store.WriteString(u"[t]=", u"tab\tk", u"\t\x01\x0b\x0c");  // control characters other than CR, LF, NUL
     store.SaveINI(U16(dir / "out.ini"));
     TZemDIZEvar back(nullptr);
     back.LoadINI(U16(dir / "out.ini"));
-    EXPECT_EQ(Dump(back),
-              "[]\n  <>=<>\n"
-              "[ a ]\n  < k >=< v=w >\n"
-              "[\xC3\xA9]\n  <x>=<\xE4\xB8\xAD>\n"
-              "[t]\n  <a>=<b=c>\n"
-              "[x=y]\n  <after>=<1>\n");
+    EXPECT_EQ(Dump(back), Dump(store));
+}
+
+// A store holding a text the file would give back as something else is
+// refused before anything is written: the old file stays byte for byte,
+// and a missing one is not made. The refused text sits at every offset of
+// a text and deep in a later section, where a scan that skips units or
+// stops early would miss it.
+TEST(SaveINI, RefusesATextTheFileWouldNotGiveBackAndWritesNothing) {
+    struct Case {
+        std::u16string section, ident, value;
+        std::string reason;  // after "Cannot write file \"PATH\". "
+    };
+    std::vector<Case> cases = {
+        {u"a\nb", u"k", u"v", "The name of section 1 holds a line break, which an INI file cannot keep"},
+        {u"s", u"a=b", u"v",
+         "The ident of entry 5 in section 1 (\"s\") holds \"=\", which would end the ident when the file is read"},
+        {u"s", u"[x", u"y]",
+         "The ident of entry 5 in section 1 (\"s\") beginning with \"[\" and the value of entry 5 in section 1 "
+         "(\"s\") ending with \"]\" would be read as a section header"},
+    };
+    const std::pair<char16_t, std::string> units[] = {
+        {u'\r', "holds a line break, which an INI file cannot keep"},
+        {u'\n', "holds a line break, which an INI file cannot keep"},
+        {u'\0', "holds a NUL character, which an INI file cannot keep"},
+    };
+    for (const auto& [unit, what] : units)
+        for (size_t at = 0; at < 9; ++at) {
+            std::u16string text = u"abcdefghi";
+            text[at] = unit;
+            cases.push_back({text, u"k", u"v", "The name of section 1 " + what});
+            cases.push_back({u"s", text, u"v", "The ident of entry 5 in section 1 (\"s\") " + what});
+            cases.push_back({u"s", u"k", text, "The value of entry 5 in section 1 (\"s\") " + what});
+        }
+    for (size_t at = 0; at < 9; ++at) {
+        std::u16string text = u"abcdefghi";
+        text[at] = u'=';
+        cases.push_back({u"s", text, u"v",
+                         "The ident of entry 5 in section 1 (\"s\") holds \"=\", which would end the ident when the "
+                         "file is read"});
+    }
+
+    ScratchDir dir;
+    WriteBytes(dir / "old.ini", "[old]\nk=v\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.section) + " / " + Utf16ToUtf8(c.ident) + " / " + Utf16ToUtf8(c.value));
+        TZemDIZEvar store(nullptr);
+        store.WriteString(u"first", u"k", u"v");
+        for (int j = 0; j < 5; ++j) store.WriteString(c.section, u"e" + std::u16string(1, u'0' + j), u"=[v]");
+        store.WriteString(c.section, c.ident, c.value);
+        for (const std::filesystem::path& target : {dir / "old.ini", dir / "new.ini"}) {
+            try {
+                store.SaveINI(U16(target));
+                ADD_FAILURE() << "saved " << Utf8(target);
+            } catch (const EEditError& e) {
+                EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + Utf8(target) + "\". " + c.reason);
+            }
+        }
+        EXPECT_EQ(ReadBytes(dir / "old.ini"), "[old]\nk=v\n");
+        EXPECT_EQ(FilesIn(dir.path()), 1u);
+    }
 }
 
 TEST(SaveINI, AnEmptyPathMeansTheLastLoadedFile) {

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "application_title.h"
 #include "demo_application.h"
@@ -60,6 +61,7 @@ private slots:
     void LoadShowsTheTextAndListsTheSections();
     void CancelChangesNothing();
     void OpenDialogForgetsACancelledUse();
+    void OpenDialogBackAndForwardForgetACancelledUse();
     void LoadErrorIsShownAndTheWindowGoesOn();
     void LoadShowsTheBusyCursorUntilItsResultIsInPlace();
     void SelectingASectionAndAnIdentFillsTheFields();
@@ -310,6 +312,34 @@ void TWindowCommandsTest::OpenDialogForgetsACancelledUse()
         QCOMPARE(name, QStringLiteral("confirmed.ini + would open confirmed.ini"));
     }
     QCOMPARE(fForm->OpenDialog1->FileName(), path);
+}
+
+// A cancelled use that went to another folder and back leaves the next use
+// no way back or forward to it.
+void TWindowCommandsTest::OpenDialogBackAndForwardForgetACancelledUse()
+{
+    QVERIFY(QDir(fDir->path()).mkdir(QStringLiteral("elsewhere")));
+    const QString elsewhere = fDir->filePath(QStringLiteral("elsewhere"));
+    QString folder, name;
+    OpenAndCancel(
+        [&](TOpenDialog* dialog) {
+            const QString start = dialog->directory().absolutePath();
+            GoToAndType(elsewhere, QString())(dialog);
+            GoToAndType(start, QString())(dialog);
+        },
+        &folder, &name);
+    bool back = true, forward = true;
+    OpenAndCancel(
+        [&](TOpenDialog* dialog) {
+            auto* backButton = dialog->findChild<QToolButton*>(QStringLiteral("backButton"));
+            auto* forwardButton = dialog->findChild<QToolButton*>(QStringLiteral("forwardButton"));
+            QVERIFY(backButton && forwardButton);
+            back = backButton->isEnabled();
+            forward = forwardButton->isEnabled();
+        },
+        &folder, &name);
+    QVERIFY(!back);
+    QVERIFY(!forward);
 }
 
 void TWindowCommandsTest::LoadErrorIsShownAndTheWindowGoesOn()

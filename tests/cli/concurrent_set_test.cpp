@@ -2,39 +2,31 @@
 // file: each waits for the lock of the one before, and none is lost.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <thread>
+#include <vector>
 
 #include "dizevar/zem_dizevar.h"
 #include "run_tool.h"
 #include "test_support.h"
 
-extern char** environ;
-
 using namespace dizevar::testing;
 
 namespace {
 
+// Each process is started and awaited by a thread of its own, so that all
+// twenty run at once, on every system.
 TEST(ConcurrentSet, TwentyProcessesLoseNoUpdate) {
     ScratchDir dir;
     WriteBytes(dir / "f.ini", "; shared\n[s]\n");
-    const std::string tool = ToolProgram().string();
-    const std::string file = (dir / "f.ini").string();
-    std::vector<pid_t> pids;
-    for (int i = 0; i < 20; ++i) {
-        const std::vector<std::string> args = {tool, "set", file, "s", "k" + std::to_string(i), std::to_string(i)};
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(::posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    std::vector<ToolRun> runs(20);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 20; ++i)
+        threads.emplace_back([&, i] {
+            runs[static_cast<size_t>(i)] =
+                RunTool({"set", "f.ini", "s", "k" + std::to_string(i), std::to_string(i)}, dir.path());
+        });
+    for (std::thread& t : threads) t.join();
+    for (const ToolRun& run : runs) EXPECT_EQ(run.exitCode, 0) << run.err;
     dizevar::TZemDIZEvar store(nullptr);
     store.LoadINI(U16(dir / "f.ini"));
     EXPECT_EQ(store.IdentCount(u"s"), 20);

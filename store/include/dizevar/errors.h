@@ -53,9 +53,10 @@ public:
     using EFileError::EFileError;
 };
 
-// An edit that cannot be made without loss (a text that an INI line cannot
-// hold, a text the file's encoding cannot write, a file that cannot be read
-// as text). Nothing was written.
+// An edit or a save that cannot be made without loss (a text that an INI
+// line cannot hold, a text the file's encoding cannot write, a file that
+// cannot be read as text): the text, not the system, is at fault, so it is
+// no file error. Nothing was written.
 class DIZEVAR_API EEditError : public EDIZEvarError {
 public:
     using EDIZEvarError::EDIZEvarError;

@@ -5,8 +5,11 @@
 // trimming); where a name occurs more than once, the last occurrence wins.
 // Absence is reported by values: -1 for a position, 0 for a count, the
 // empty text for a value or a list of names. Everything handed out is a copy.
-// A store is for one thread at a time, lookups included: a lookup may fill
-// an index on its first use.
+// Threads: the const calls (the queries, Section, FilePath) may run on
+// several threads at once; the first lookup in a section builds its index
+// under a lock, and later lookups take no lock. Every other call (a load,
+// a save, a write) needs the store to itself: no other call may run on it
+// meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +44,10 @@ public:
     // line; an empty path does nothing. Throws EFOpenError.
     void LoadINI(std::u16string_view DIZEvarPath);
     // Writes the store as INI text; an empty path means the last loaded file.
-    // Throws EFCreateError or EWriteError; the old file stays whole on failure.
+    // Throws EEditError, writing nothing, when the store holds a text that
+    // the file would read back as something else (see FindUnkeptText in
+    // dizevar/ini_rules.h); EFCreateError or EWriteError when the file cannot
+    // be written, and the old file stays whole then.
     void SaveINI(std::u16string_view DIZEvarPath);
 
     // The number of sections.

@@ -1,14 +1,20 @@
 // LoadINI and SaveINI, and the same for bytes in memory. The rules of the
 // format are in format/line_rules.h.
+#include <filesystem>
 #include <string>
+#include <utility>
 
+#include "dizevar/errors.h"
+#include "dizevar/ini_rules.h"
 #include "dizevar/text_reader.h"
+#include "dizevar/utf.h"
 #include "dizevar/zem_dizevar.h"
 #include "file/load_sections.h"
 #include "file/saved_layout.h"
 #include "format/line_rules.h"
 #include "format/line_scan.h"
 #include "file/saved_bytes.h"
+#include "platform/file_error.h"
 #include "platform/platform.h"
 #include "table/section_table.h"
 #include "file/file_reader.h"
@@ -60,6 +66,19 @@ bool LoadSections(detail::TRawText raw, detail::TSectionTable& sections) {
     return true;
 }
 
+// Throws the EEditError of a save that would write `u`: "Cannot write file
+// "PATH". The ident of entry 2 in section 0 ("s") holds ...".
+[[noreturn]] void ThrowUnkept(const std::filesystem::path& path, const detail::TUnkeptEntry& u,
+                              const detail::TSectionTable& sections) {
+    std::string section = "section " + std::to_string(u.section);
+    if (u.unkept.text != TEntryText::Section) section += " (\"" + Utf16ToUtf8(sections.Name(u.section)) + "\")";
+    const std::string entry = "of entry " + std::to_string(u.entry) + " in " + section;
+    std::string reason =
+        UnkeptTextMessage(u.unkept, "the name of " + section, "the ident " + entry, "the value " + entry);
+    reason[0] = 'T';  // a sentence of its own
+    throw EEditError(detail::FileErrorMessage(detail::TFileVerb::Write, path, reason));
+}
+
 }  // namespace
 
 // The sections refer to the decoded text where it lies; nothing is copied
@@ -74,10 +93,16 @@ void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) {
     fFilePath.assign(DIZEvarPath);
 }
 
+// A save that the file would give back as something else is refused
+// before the file is touched: a name with a line break would cut the file
+// into other lines, an ident with "=" would lose its tail to the value.
+// The reasons are those the editor gives (FindUnkeptText); the texts are
+// named by their positions, since they may not print.
 void TZemDIZEvar::SaveINI(std::u16string_view DIZEvarPath) {
     const std::u16string& target = DIZEvarPath.empty() ? fFilePath : std::u16string(DIZEvarPath);
-    const detail::TSavedBytes bytes = detail::IniTextBytes(*fSections);
-    platform::ReplaceFile(PathFromText(target), bytes.View());
+    const detail::TSaveText text = detail::IniTextBytes(*fSections);
+    if (text.unkept) ThrowUnkept(PathFromText(target), *text.unkept, *fSections);
+    platform::ReplaceFile(PathFromText(target), text.bytes.View());
 }
 
 bool detail::LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sections) {
@@ -87,7 +112,8 @@ bool detail::LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sectio
 std::optional<detail::TSavedBytes> detail::SavedLayoutOf(std::string_view bytes) {
     TSectionTable sections;
     if (!LoadSections(RawBytes(bytes), sections)) return std::nullopt;
-    return IniTextBytes(sections);
+    // A loaded table holds only texts its file kept, so nothing is refused.
+    return std::move(IniTextBytes(sections).bytes);
 }
 
 }  // namespace dizevar

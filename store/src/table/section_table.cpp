@@ -32,16 +32,13 @@ int32_t TSectionTable::Find(std::u16string_view name) const {
     return fByName.Find(HashText(name), [&](int32_t s) { return Name(s) == name; });
 }
 
-// Builds the ident index of a section: each ident maps to its last entry.
-void TSectionTable::BuildIdentIndex(const TSectionRec& r) const {
-    auto index = std::make_unique<TPositionIndex>();
-    index->Reserve(r.count);
+void TSectionTable::BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const {
+    index.Reserve(r.count);
     for (uint32_t j = 0; j < r.count; ++j) {
         const std::u16string_view ident = IdentOf(fEntries[r.first + j]);
-        index->Exchange(HashText(ident), static_cast<int32_t>(j),
-                        [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
+        index.Exchange(HashText(ident), static_cast<int32_t>(j),
+                       [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
     }
-    r.idents = std::move(index);
 }
 
 int32_t TSectionTable::FindIdent(int32_t s, std::u16string_view ident) const {
@@ -51,9 +48,9 @@ int32_t TSectionTable::FindIdent(int32_t s, std::u16string_view ident) const {
             if (IdentOf(fEntries[r.first + j]) == ident) return static_cast<int32_t>(j);
         return -1;
     }
-    if (!r.idents) BuildIdentIndex(r);
-    return r.idents->Find(HashText(ident),
-                          [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
+    const TPositionIndex& index = r.idents.Get(fIndexBuild, [&](TPositionIndex& fresh) { BuildIdentIndex(r, fresh); });
+    return index.Find(HashText(ident),
+                      [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
 }
 
 // Where `text` lies in the edit arena, or npos when it lies elsewhere.
@@ -174,10 +171,10 @@ int32_t TSectionTable::AppendEntry(int32_t s, std::u16string_view ident, std::u1
     const int32_t j = static_cast<int32_t>(r.count);
     fEntries[r.first + r.count] = e;
     ++r.count;
-    if (r.idents) {
+    if (TPositionIndex* index = r.idents.ForChange()) {
         const std::u16string_view stored = IdentOf(e);
-        r.idents->Exchange(HashText(stored), j,
-                           [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == stored; });
+        index->Exchange(HashText(stored), j,
+                        [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == stored; });
     }
     MaybeCompact();
     return j;
@@ -218,7 +215,7 @@ void TSectionTable::Replace(int32_t s, const TSection& value) {
         TSectionRec& r = fSections[si];
         for (uint32_t j = 0; j < r.count; ++j) Discard(fEntries[r.first + j]);
         r.count = 0;
-        r.idents.reset();
+        r.idents.Reset();
     }
     // New entries may grow the edit arena, so the record is fetched anew.
     std::vector<TEntryRec> entries;

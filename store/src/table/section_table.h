@@ -11,7 +11,10 @@
 // the section index maps a name to the last section of that name, and each
 // section remembers the previous section of its own name, so a rename can
 // hand the index back to the one before. Idents are indexed per section,
-// from the first lookup in a section that is long enough to need it.
+// from the first lookup in a section that is long enough to need it; that
+// lookup may run beside others on other threads (table/shared_index.h), so
+// const calls may be made from several threads at once. Any other call
+// needs the table to itself.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include "text/text_decoding.h"
 #include "dizevar/section.h"
 #include "table/position_index.h"
+#include "table/shared_index.h"
 
 namespace dizevar::detail {
 
@@ -106,7 +110,7 @@ private:
         uint32_t capacity = 0;  // fEntries[first, first + capacity) is its own
         int32_t prevSame = -1;  // the previous section of the same name, or -1
         // A cache, filled by the first lookup that needs it: it changes no answer.
-        mutable std::unique_ptr<TPositionIndex> idents;
+        TSharedIndex idents;
     };
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
@@ -147,7 +151,8 @@ private:
     void Unlink(int32_t s);
     // Makes room for one more entry at the end of section s.
     void GrowSpan(TSectionRec& r, size_t want);
-    void BuildIdentIndex(const TSectionRec& r) const;
+    // Fills `index` with the idents of section r, each mapped to its last entry.
+    void BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const;
     // Rebuilds the arenas without garbage when it outweighs the rest.
     void MaybeCompact();
     void Compact();
@@ -161,6 +166,7 @@ private:
     std::vector<TSectionRec> fSections;
     TPositionIndex fByName;
     std::unordered_map<uint64_t, size_t> fLongLengths;  // lengths of 2^32 - 1 units and more
+    TBuildLock fIndexBuild;                             // taken while a lookup builds an ident index
 };
 
 }  // namespace dizevar::detail
