@@ -113,7 +113,7 @@ TEST(SaveINI, RefusesATextTheFileWouldNotGiveBackAndWritesNothing) {
             }
         }
         EXPECT_EQ(ReadBytes(dir / "old.ini"), "[old]\nk=v\n");
-        EXPECT_EQ(FilesIn(dir.path()), 1u);
+        EXPECT_EQ(EntriesIn(dir.path()), 1u);
     }
 }
 
