@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 
 #include "dizevar/errors.h"
+#include "dizevar/zem_dizevar.h"
 #include "platform/platform.h"
 #include "test_support.h"
 
@@ -70,6 +72,23 @@ TEST(FileLock, AMissingFileIsAnOpenErrorUnlessItMayBeCreated) {
     EXPECT_THROW(platform::LockFile(path, 0ms, true), EFLockError);
     // A path through a regular file cannot be created.
     EXPECT_THROW(platform::LockFile(path / "x.ini", 0ms, true), EFOpenError);
+}
+
+// SaveINI stands in the editors' queue: while an editor holds the file's
+// lock, between its read and its write, the save waits and writes nothing.
+TEST(FileLock, ASaveWaitsWhileAnEditorHoldsTheLock) {
+    ScratchDir dir;
+    const std::filesystem::path path = dir / "f.ini";
+    WriteBytes(path, "[old]\r\n");
+    TZemDIZEvar store(nullptr);
+    store.WriteString(u"new", u"k", u"v");
+    std::optional<platform::TFileLock> editor(platform::LockFile(path, 0ms));
+    std::future<void> save = std::async(std::launch::async, [&] { store.SaveINI(U16(path)); });
+    EXPECT_EQ(save.wait_for(300ms), std::future_status::timeout) << "the save did not wait for the lock";
+    EXPECT_EQ(ReadBytes(path), "[old]\r\n");
+    editor.reset();
+    save.get();
+    EXPECT_EQ(ReadBytes(path), "[new]\r\nk=v\r\n\r\n");
 }
 
 }  // namespace

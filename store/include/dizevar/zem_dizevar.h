@@ -47,7 +47,9 @@ public:
     // Throws EEditError, writing nothing, when the store holds a text that
     // the file would read back as something else (see FindUnkeptText in
     // dizevar/ini_rules.h); EFCreateError or EWriteError when the file cannot
-    // be written, and the old file stays whole then.
+    // be written, and the old file stays whole then. The file is replaced
+    // under the editors' lock (see EditINI), waiting up to kEditLockWait for
+    // an editor to finish; EFLockError when the wait runs out.
     void SaveINI(std::u16string_view DIZEvarPath);
 
     // The number of sections.

@@ -1,10 +1,13 @@
 // LoadINI and SaveINI, and the same for bytes in memory. The rules of the
 // format are in format/line_rules.h.
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "dizevar/errors.h"
+#include "dizevar/ini_editor.h"
 #include "dizevar/ini_rules.h"
 #include "dizevar/text_reader.h"
 #include "dizevar/utf.h"
@@ -102,7 +105,21 @@ void TZemDIZEvar::SaveINI(std::u16string_view DIZEvarPath) {
     const std::u16string& target = DIZEvarPath.empty() ? fFilePath : std::u16string(DIZEvarPath);
     const detail::TSaveText text = detail::IniTextBytes(*fSections);
     if (text.unkept) ThrowUnkept(PathFromText(target), *text.unkept, *fSections);
-    platform::ReplaceFile(PathFromText(target), text.bytes.View());
+    const std::filesystem::path file = PathFromText(target);
+    // The save stands in the editors' queue: it replaces the file under its
+    // lock, so that it never lands between an editor's read and its write.
+    const auto deadline = std::chrono::steady_clock::now() + kEditLockWait;
+    for (;;) {
+        std::optional<platform::TEditedFile> locked;
+        try {
+            locked = platform::OpenForEdit(file, deadline, kEditLockWait, true);
+        } catch (const EFOpenError&) {
+            // Not a file an editor could lock (a folder, a path through a
+            // file): the replace says why it cannot create one there.
+        }
+        if (!locked) return platform::ReplaceFile(file, text.bytes.View());
+        if (locked->Replace(text.bytes.View())) return;
+    }
 }
 
 bool detail::LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sections) {
