@@ -4,12 +4,17 @@
 // nothing is ever left beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <random>
 #include <thread>
 
 #include "dizevar/ini_editor.h"
+#include "dizevar/utf.h"
+#include "dizevar/zem_dizevar.h"
 #include "fault_support.h"
 
 using namespace dizevar;
@@ -86,6 +91,73 @@ TEST(EditKilled, LeavesTheOldOrTheEditedFileAndNothingBeside) {
     // Both outcomes: the signals fell before and after the replace.
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(editedSeen, 0);
+}
+
+// Edits killed one after another, each setting the next number, while a
+// reader loads the file all the time: every load sees a whole file, the
+// last finished edit's or the one before it, never a mix. The number of
+// rounds is DIZEVAR_KILL_ROUNDS (300 by default; make soak runs thousands).
+TEST(EditKilled, ReadersSeeAWholeStateWhileEditsAreKilled) {
+    const char* roundsVar = std::getenv("DIZEVAR_KILL_ROUNDS");
+    const int rounds = roundsVar ? std::max(1, std::atoi(roundsVar)) : 300;
+    ScratchDir dir;
+    const fs::path target = dir / "target.ini";
+    const std::string tail = "[big]\nv=" + std::string(400'000, 'x') + "\n";
+    WriteBytes(target, "[s]\nk=0\n" + tail);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> loads{0};
+    std::string badLoad;
+    std::thread reader([&] {
+        while (!stop) {
+            TZemDIZEvar store(nullptr);
+            try {
+                store.LoadINI(U16(target));
+            } catch (const std::exception& e) {
+                badLoad = e.what();
+                return;
+            }
+            const std::u16string k = store.ReadString(u"s", u"k");
+            if (store.SectionCount() != 2 || k.empty() || store.ReadString(u"big", u"v").size() != 400'000) {
+                badLoad = "a load of " + std::to_string(store.SectionCount()) + " sections, k=" + Utf16ToUtf8(k);
+                return;
+            }
+            ++loads;
+        }
+    });
+
+    std::mt19937 random(20261216);
+    int done = 0;  // the last number an edit surely finished with
+    for (int round = 1; round <= rounds && badLoad.empty(); ++round) {
+        const std::u16string value = Utf8ToUtf16(std::to_string(round)).value();
+        const TIniEdit edit = TIniEdit::Set(u"s", u"k", value);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            EditINI(U16(target), {&edit, 1});
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        TZemDIZEvar store(nullptr);
+        store.LoadINI(U16(target));
+        const std::string k = Utf16ToUtf8(store.ReadString(u"s", u"k"));
+        ASSERT_TRUE(k == std::to_string(done) || k == std::to_string(round)) << "round " << round << ": k=" << k;
+        done = std::stoi(k);
+        // Each round starts from the state it found.
+        if (done != round) {
+            const TIniEdit set = TIniEdit::Set(u"s", u"k", value);
+            EditINI(U16(target), {&set, 1});
+            done = round;
+        }
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(badLoad, "");
+    EXPECT_GT(loads.load(), 0);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"target.ini"});
+    std::printf("%d killed edits, %d whole loads beside them\n", rounds, loads.load());
 }
 
 }  // namespace
