@@ -5,6 +5,7 @@
 #include "dizevar/errors.h"
 #include "dizevar/export.h"
 #include "dizevar/ini_editor.h"
+#include "dizevar/ini_reading.h"
 #include "dizevar/ini_rules.h"
 #include "dizevar/section.h"
 #include "dizevar/text_reader.h"

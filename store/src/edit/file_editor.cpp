@@ -45,9 +45,10 @@ std::string ReadWhole(const fs::path& path, size_t room) {
 }
 
 // The editor on the file's bytes; its refusals name the file.
-TEditResult EditBytes(std::string& bytes, std::span<const TIniEdit> edits, const fs::path& file) {
+TEditResult EditBytes(std::string& bytes, std::span<const TIniEdit> edits, const fs::path& file,
+                      TIniReading reading) {
     try {
-        return detail::EditBytesInPlace(bytes, edits);
+        return detail::EditBytesInPlace(bytes, edits, reading);
     } catch (const EEditError& e) {
         detail::ThrowFileError(detail::TFileVerb::Edit, file, e.what());
     }
@@ -63,13 +64,14 @@ std::chrono::milliseconds Left(Clock::time_point deadline) {
 // A missing file is edited as an empty one and put in place only where
 // still no file is; if another editor made one meanwhile, that one is
 // edited instead, under its lock.
-TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, std::chrono::milliseconds lockWait) {
+TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, std::chrono::milliseconds lockWait,
+                    TIniReading reading) {
     const fs::path file = platform::PathFromText(path);
     const Clock::time_point deadline = Clock::now() + lockWait;
     for (;;) {
         if (platform::NothingAt(file)) {
             std::string bytes;
-            const TEditResult result = EditBytes(bytes, edits, file);
+            const TEditResult result = EditBytes(bytes, edits, file, reading);
             if (result.status != TEditStatus::Changed || platform::CreateFileIfMissing(file, bytes)) return result;
             continue;
         }
@@ -81,7 +83,7 @@ TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, s
             throw;
         }
         std::string bytes = ReadWhole(file, RoomToGrow(edits));
-        const TEditResult result = EditBytes(bytes, edits, file);
+        const TEditResult result = EditBytes(bytes, edits, file, reading);
         if (result.status == TEditStatus::Changed) platform::ReplaceFile(file, bytes);
         return result;
     }
