@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dizevar/ini_editor.h"
+#include "dizevar/ini_reading.h"
 #include "output.h"
 
 namespace dizevar::cli {
@@ -23,6 +24,7 @@ struct TOptions {
     TFormat format = TFormat::Lines;         // --format
     bool existing = false;                   // --existing: a set changes only what exists
     std::vector<TIniEdit> edits;             // --set, --del, --del-section, in their order
+    TIniReading reading = TIniReading::Common;  // --exact: the store's own reading
 };
 
 // What the command line gives a command.
