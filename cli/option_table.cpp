@@ -46,9 +46,7 @@ void ApplyDel(TRequest& request, std::span<const std::string_view> values) {
         TIniEdit::DeleteEntry(Text(values[0], "the SECTION of --del"), Text(values[1], "the IDENT of --del")));
 }
 
-void ApplyExact(TRequest& request, std::span<const std::string_view>) {
-    request.options.reading = TIniReading::Exact;
-}
+void ApplyExact(TRequest& request, std::span<const std::string_view>) { request.options.reading = TIniReading::Exact; }
 
 void ApplyDelSection(TRequest& request, std::span<const std::string_view> values) {
     request.options.edits.push_back(TIniEdit::DeleteSection(Text(values[0], "the SECTION of --del-section")));

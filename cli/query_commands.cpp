@@ -122,7 +122,8 @@ int RunGet(const TRequest& request, TOutput& out) {
     input.Load(store, options.reading);
     std::vector<std::u16string> values = ValuesOf(store, request);
     if (values.empty()) {
-        HintCommonReading(input, options, [&](const TZemDIZEvar& common) { return !ValuesOf(common, request).empty(); });
+        HintCommonReading(input, options,
+                          [&](const TZemDIZEvar& common) { return !ValuesOf(common, request).empty(); });
         if (!options.fallback) return kExitNotFound;
         values.push_back(*options.fallback);
     }

@@ -16,11 +16,11 @@ enum class TEntryText { Section, Ident, Value };
 
 // Why a file cannot keep it.
 enum class TUnkeptReason {
-    LineBreak,      // a CR or LF would end the line there
-    Nul,            // a NUL would end the file's text there
-    EqualsInIdent,  // the ident would end at its first "="
-    ReadsAsHeader,  // an ident beginning with "[" and a value ending with "]" make a header line
-    BlankAtEdge,    // common reading: a space or tab at the start or end would be dropped
+    LineBreak,       // a CR or LF would end the line there
+    Nul,             // a NUL would end the file's text there
+    EqualsInIdent,   // the ident would end at its first "="
+    ReadsAsHeader,   // an ident beginning with "[" and a value ending with "]" make a header line
+    BlankAtEdge,     // common reading: a space or tab at the start or end would be dropped
     ReadsAsComment,  // common reading: an ident beginning with ";" or "#" makes a comment line
 };
 

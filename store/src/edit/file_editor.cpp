@@ -45,8 +45,7 @@ std::string ReadWhole(const fs::path& path, size_t room) {
 }
 
 // The editor on the file's bytes; its refusals name the file.
-TEditResult EditBytes(std::string& bytes, std::span<const TIniEdit> edits, const fs::path& file,
-                      TIniReading reading) {
+TEditResult EditBytes(std::string& bytes, std::span<const TIniEdit> edits, const fs::path& file, TIniReading reading) {
     try {
         return detail::EditBytesInPlace(bytes, edits, reading);
     } catch (const EEditError& e) {

@@ -151,10 +151,10 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
     size_t entryAt = 0;
     bool entryOpen = false;
     bool entryFound = false;
-    TReadLine entry{};                          // the last line of the ident in the section
-    std::optional<TReadLine> sectionStyle;      // the section's last entry with "="
-    std::optional<TReadLine> styleBefore;       // the last entry with "=" before the section
-    std::optional<TReadLine> lastStyle;         // the last entry with "=" of the text
+    TReadLine entry{};                      // the last line of the ident in the section
+    std::optional<TReadLine> sectionStyle;  // the section's last entry with "="
+    std::optional<TReadLine> styleBefore;   // the last entry with "=" before the section
+    std::optional<TReadLine> lastStyle;     // the last entry with "=" of the text
     size_t firstHeader = kNone;
 
     bool anyNonBlank = false;  // some line before is not blank
@@ -309,8 +309,7 @@ TEditStatus TTextEditor<Unit>::DeleteSection(const TUnitEdit<Unit>& edit) {
     size_t from = kNone;
     if (edit.findable)
         ForEachReadLine(units, fBegin, fEnd, fReading, [&](const TReadLine& line) {
-            if (line.parts.kind == TLineKind::Entry && beforeHeaders)
-                doomed.emplace_back(line.at.begin, line.at.next);
+            if (line.parts.kind == TLineKind::Entry && beforeHeaders) doomed.emplace_back(line.at.begin, line.at.next);
             if (line.parts.kind != TLineKind::Header) return;
             beforeHeaders = false;
             if (from != kNone) doomed.emplace_back(from, line.at.begin);

@@ -35,8 +35,7 @@ std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16s
     if (Ident.find(u'=') != std::u16string_view::npos)
         return TUnkeptText{TEntryText::Ident, TUnkeptReason::EqualsInIdent};
     if (read.kind == detail::TLineKind::Header) return TUnkeptText{TEntryText::Ident, TUnkeptReason::ReadsAsHeader};
-    if (read.kind == detail::TLineKind::Comment)
-        return TUnkeptText{TEntryText::Ident, TUnkeptReason::ReadsAsComment};
+    if (read.kind == detail::TLineKind::Comment) return TUnkeptText{TEntryText::Ident, TUnkeptReason::ReadsAsComment};
     return TUnkeptText{TEntryText::Value, TUnkeptReason::BlankAtEdge};
 }
 
@@ -61,8 +60,7 @@ std::string UnkeptTextMessage(const TUnkeptText& unkept, std::string_view sectio
                   " ending with \"]\" would be read as a section header";
         break;
     case TUnkeptReason::BlankAtEdge:
-        message = std::string(name) +
-                  " begins or ends with a space or tab, which the common reading drops";
+        message = std::string(name) + " begins or ends with a space or tab, which the common reading drops";
         break;
     case TUnkeptReason::ReadsAsComment:
         message = std::string(identName) +

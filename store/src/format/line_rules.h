@@ -207,8 +207,7 @@ template <class Unit>
 constexpr TEntryStyle<Unit> StyleOfEntry(std::basic_string_view<Unit> line, const TLineParts& p) {
     const std::basic_string_view<Unit> before = line.substr(p.nameEnd, p.eq - p.nameEnd);
     const bool noValue = p.valueBegin == p.valueEnd;
-    return {line.substr(0, p.nameBegin), before,
-            noValue ? before : line.substr(p.eq + 1, p.valueBegin - p.eq - 1)};
+    return {line.substr(0, p.nameBegin), before, noValue ? before : line.substr(p.eq + 1, p.valueBegin - p.eq - 1)};
 }
 
 // An entry line in `style`, without its line end; the empty style writes

@@ -100,8 +100,8 @@ private:
     static constexpr uint64_t kLongGap = 0x7FFF;
     static constexpr uint64_t kOffset = (1ull << kGapShift) - 1;
     static constexpr uint64_t kPlace = kEdit | kOffset;  // a place without its gap
-    static constexpr uint32_t kLongLen = 0xFFFFFFFFu;  // the length is in fLongLengths
-    static constexpr uint32_t kIndexFrom = 12;         // shorter sections are walked
+    static constexpr uint32_t kLongLen = 0xFFFFFFFFu;    // the length is in fLongLengths
+    static constexpr uint32_t kIndexFrom = 12;           // shorter sections are walked
 
     // One entry: the ident at `at`, the value after it (after the gap).
     struct TEntryRec {
