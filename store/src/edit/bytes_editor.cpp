@@ -80,7 +80,7 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     out.findable = writable(edit.section) && !(usesIdent && !writable(edit.ident));
     if (!out.findable) return out;
     out.section = InUnits<Unit>(edit.section, encoding);
-    out.ident = InUnits<Unit>(edit.ident, encoding);
+    if (usesIdent) out.ident = InUnits<Unit>(edit.ident, encoding);  // a section delete may carry any ident
     if (edit.kind == TIniEdit::TKind::Set) {
         out.value = InUnits<Unit>(edit.value, encoding);
         std::u16string header, entry, tail;
