@@ -351,8 +351,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         batch = dizevar::EditINIBytes(original, edits, Reading());
     } catch (const dizevar::EEditError& error) {
         const std::string why = error.what();
+        // A delete may leave what reads as a byte-order mark first in an
+        // unmarked file (the common reading deletes lines before the first
+        // header), or a Windows-1252 file that reads as UTF-8.
+        const bool unmarked = ClassOf(original) == TClass::Windows1252 || ClassOf(original) == TClass::Utf8;
         const bool mayFlip =
-            ClassOf(original) == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos;
+            (ClassOf(original) == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos) ||
+            (unmarked && why.find("byte-order mark") != std::string::npos);
         FUZZ_CHECK(MustRefuse(original, edits) || mayFlip, "refused: " + why);
         return 0;
     }
@@ -409,9 +414,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const dizevar::EEditError& error) {
             // A delete alone may leave a Windows-1252 file that reads as UTF-8
             // where the operations after it would not.
-            FUZZ_CHECK(before == TClass::Windows1252 &&
-                           std::string(error.what()).find("would read as UTF-8") != std::string::npos,
-                       std::string("a step refused: ") + error.what());
+            const std::string why = error.what();
+            FUZZ_CHECK((before == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos) ||
+                           ((before == TClass::Windows1252 || before == TClass::Utf8) &&
+                            why.find("byte-order mark") != std::string::npos),
+                       "a step refused: " + why);
             return 0;
         }
         FUZZ_CHECK(step.result.status != TEditStatus::NotFound, "a step found nothing");

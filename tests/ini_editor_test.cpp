@@ -506,6 +506,10 @@ TEST(EditINIBytesCommon, RefusesWhatTheReadingWouldNotGiveBack) {
         }
     }
     EXPECT_EQ(EditINIBytes("[s]\nk=1\n", {{Set(u"s", u"k", u" v")}}).bytes, "[s]\nk= v\n");
+    // A delete before the first header must not leave U+FEFF first in an
+    // unmarked file, where its bytes would read as a byte-order mark.
+    EXPECT_THROW((void)EditINIBytes("x=1\n\xEF\xBB\xBFy=2\n[s]\n", {{Del(u"", u"x")}}, TIniReading::Common),
+                 EEditError);
 }
 
 }  // namespace

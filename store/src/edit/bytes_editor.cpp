@@ -16,6 +16,7 @@ namespace dizevar {
 
 namespace {
 
+using detail::TByteOrderMark;
 using detail::TTextEncoding;
 
 // Refuses a set whose line the file would give back as something else in `reading`.
@@ -158,6 +159,13 @@ TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits
     } else {
         result = ApplyAll(bytes, mark, edits, encoding, reading);
         if (result.status != TEditStatus::Changed) return result;
+        // Deleted lines (in the common reading, lines before the first
+        // header) may leave a character such as U+FEFF first, whose bytes
+        // then read as a byte-order mark and change how the whole file reads.
+        if (mark == 0 && MarkOf(bytes) != TByteOrderMark::None)
+            throw EEditError(
+                "After this edit the file would begin with the bytes of a byte-order mark, which would change "
+                "how all of it reads");
         // Deleted bytes may have been all that kept an unmarked file from
         // reading as UTF-8; its other characters would then read differently.
         if (encoding == TTextEncoding::Windows1252 && !IsAscii(bytes) && IsUtf8(bytes))
