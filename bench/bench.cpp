@@ -39,9 +39,11 @@ struct TOptions {
     std::string part;  // load, lookup, write, save or edit; empty: all
 };
 
-// The store's common reading last, so that the first ones keep their places.
+// The store's common reading right after its exact one, so that both load
+// in the same state of the machine's memory (before SimpleIni's process
+// leaves hundreds of MB of small pages to compact).
 std::vector<TPeer> Peers() {
-    return {FloorPeer(), StorePeer(), SimpleIniPeer(), InihPeer(), StorePeer(dizevar::TIniReading::Common)};
+    return {FloorPeer(), StorePeer(), StorePeer(dizevar::TIniReading::Common), SimpleIniPeer(), InihPeer()};
 }
 
 double Seconds(const std::function<void()>& f) {
@@ -318,8 +320,8 @@ int main(int argc, char** argv) {
 
         auto wants = [&](const char* part) { return opt.part.empty() || opt.part == part; };
         TPeer& store = peers[1];
-        TPeer& simpleIni = peers[2];
-        const TPeer& storeCommon = peers[4];
+        const TPeer& storeCommon = peers[2];
+        TPeer& simpleIni = peers[3];
         auto target = [](bool ok, const std::string& what) {
             std::printf("- [%s] %s\n", ok ? "met" : "NOT MET", what.c_str());
         };
