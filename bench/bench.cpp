@@ -40,7 +40,12 @@ struct TOptions {
     std::string part;  // load, lookup, typed, write, save or edit; empty: all
 };
 
-std::vector<TPeer> Peers() { return {FloorPeer(), StorePeer(), SimpleIniPeer(), InihPeer()}; }
+// The store's common reading right after its exact one, so that both load
+// in the same state of the machine's memory (before SimpleIni's process
+// leaves hundreds of MB of small pages to compact).
+std::vector<TPeer> Peers() {
+    return {FloorPeer(), StorePeer(), StorePeer(dizevar::TIniReading::Common), SimpleIniPeer(), InihPeer()};
+}
 
 double Seconds(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -317,7 +322,8 @@ int main(int argc, char** argv) {
 
         auto wants = [&](const char* part) { return opt.part.empty() || opt.part == part; };
         TPeer& store = peers[1];
-        TPeer& simpleIni = peers[2];
+        const TPeer& storeCommon = peers[2];
+        TPeer& simpleIni = peers[3];
         auto target = [](bool ok, const std::string& what) {
             std::printf("- [%s] %s\n", ok ? "met" : "NOT MET", what.c_str());
         };
@@ -359,6 +365,10 @@ int main(int argc, char** argv) {
                 addTarget(ours->seconds / ours->floorSeconds <= limit,
                           std::string("LoadINI of ") + file + ": " + Fmt("%.2f", ours->seconds / ours->floorSeconds) +
                               "x the floor (at most " + Fmt("%.0f", limit) + "x)");
+                if (const TLoadRow* common = load(file, storeCommon.name))
+                    addTarget(common->seconds / ours->seconds <= 1.2,
+                              std::string("the common reading's load of ") + file + ": " +
+                                  Fmt("%.2f", common->seconds / ours->seconds) + "x the exact one's (at most 1.2x)");
                 const TLoadRow* theirs = load(file, simpleIni.name);
                 if (theirs && (std::string(file) == "wide.ini" || std::string(file) == "deep.ini"))
                     addTarget(theirs->seconds / ours->seconds >= 3.0, std::string("LoadINI of ") + file + ": " +
@@ -498,16 +508,19 @@ int main(int argc, char** argv) {
                 std::printf("| %s | %.1f | %s | %d | %.1f | %.2f |\n", r.file.c_str(), r.mb, r.contender.c_str(),
                             r.runs, r.seconds * 1e3, r.seconds / byContender[r.file][kEditFloor]);
             for (const auto& [file, t] : byContender) {
-                if (!t.count(kEditTool)) continue;
-                const double tool = t.at(kEditTool);
-                if (file == "wide.ini")
-                    addTarget(tool / t.at(kEditFloor) <= 3.0, "dizevar set in " + file + ": " +
-                                                                  Fmt("%.2f", tool / t.at(kEditFloor)) +
-                                                                  "x the floor (at most 3x)");
-                if (t.count(kEditCrudini))
-                    addTarget(t.at(kEditCrudini) / tool >= 10.0, "dizevar set in " + file + ": " +
-                                                                     Fmt("%.0f", t.at(kEditCrudini) / tool) +
-                                                                     "x faster than crudini (at least 10x)");
+                for (const std::string& contender : {kEditTool, kEditToolExact}) {
+                    if (!t.count(contender)) continue;
+                    const double tool = t.at(contender);
+                    const std::string what = contender == kEditTool ? "dizevar set" : "dizevar set --exact";
+                    if (file == "wide.ini")
+                        addTarget(tool / t.at(kEditFloor) <= 3.0, what + " in " + file + ": " +
+                                                                      Fmt("%.2f", tool / t.at(kEditFloor)) +
+                                                                      "x the floor (at most 3x)");
+                    if (t.count(kEditCrudini))
+                        addTarget(t.at(kEditCrudini) / tool >= 10.0, what + " in " + file + ": " +
+                                                                         Fmt("%.0f", t.at(kEditCrudini) / tool) +
+                                                                         "x faster than crudini (at least 10x)");
+                }
             }
 #else
             std::printf("\n(The edit part needs the dizevar tool: configure with -DDIZEVAR_BUILD_CLI=ON.)\n");

@@ -112,7 +112,7 @@ std::vector<TEditRow> MeasureEdits(const std::vector<TCorpusFile>& files, const 
         const size_t valueAt = line + ident.size() + 1;
         expected.replace(valueAt, expected.find("\r\n", valueAt) - valueAt, value);
 
-        std::vector<double> floor, tool, crudini;
+        std::vector<double> floor, tool, toolExact, crudini;
         const int crudiniReps = large ? std::min(options.reps, options.crudiniRepsLarge) : options.reps;
         bool crudiniRuns = true;
         for (int rep = 0; rep < options.reps; ++rep) {
@@ -123,6 +123,14 @@ std::vector<TEditRow> MeasureEdits(const std::vector<TCorpusFile>& files, const 
             check(t.has_value(), "dizevar set on " + name + " failed");
             if (t) tool.push_back(*t);
             check(ReadAll(work) == expected, "dizevar set on " + name + " changed other bytes than the value's");
+
+            std::filesystem::copy_file(f.path, work, std::filesystem::copy_options::overwrite_existing);
+            const std::optional<double> te =
+                RunTimed({options.tool, "set", "--exact", work.string(), section, ident, value});
+            check(te.has_value(), "dizevar set --exact on " + name + " failed");
+            if (te) toolExact.push_back(*te);
+            check(ReadAll(work) == expected,
+                  "dizevar set --exact on " + name + " changed other bytes than the value's");
 
             if (rep >= crudiniReps || !crudiniRuns) continue;
             std::filesystem::copy_file(f.path, work, std::filesystem::copy_options::overwrite_existing);
@@ -142,6 +150,8 @@ std::vector<TEditRow> MeasureEdits(const std::vector<TCorpusFile>& files, const 
         const double mb = static_cast<double>(f.bytes) / 1e6;
         rows.push_back({name, mb, kEditFloor, Median(floor), static_cast<int>(floor.size())});
         if (!tool.empty()) rows.push_back({name, mb, kEditTool, Median(tool), static_cast<int>(tool.size())});
+        if (!toolExact.empty())
+            rows.push_back({name, mb, kEditToolExact, Median(toolExact), static_cast<int>(toolExact.size())});
         if (!crudini.empty())
             rows.push_back({name, mb, kEditCrudini, Median(crudini), static_cast<int>(crudini.size())});
     }

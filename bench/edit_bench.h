@@ -37,7 +37,8 @@ std::vector<TEditRow> MeasureEdits(const std::vector<TCorpusFile>& files, const 
 
 // The contenders' names, as in the rows.
 inline const std::string kEditFloor = "floor (read, write beside, flush, rename)";
-inline const std::string kEditTool = "dizevar set (a whole process)";
+inline const std::string kEditTool = "dizevar set (common reading, a whole process)";
+inline const std::string kEditToolExact = "dizevar set --exact (a whole process)";
 inline const std::string kEditCrudini = "crudini --set";
 
 }  // namespace bench

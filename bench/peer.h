@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "dizevar/ini_reading.h"
 
 namespace bench {
 
@@ -41,8 +42,8 @@ struct TPeer {
 // One read() of the whole file and a memchr per line: what any loader must
 // at least do. Its content counts lines as entries.
 TPeer FloorPeer();
-// TZemDIZEvar.
-TPeer StorePeer();
+// TZemDIZEvar, its file read in `reading` (ReadINI; LoadINI for the exact one).
+TPeer StorePeer(dizevar::TIniReading reading = dizevar::TIniReading::Exact);
 // SimpleIni's CSimpleIniCaseW: names compared exactly, like ours.
 TPeer SimpleIniPeer();
 // inih: the parser alone, storing nothing.

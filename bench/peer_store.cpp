@@ -1,20 +1,25 @@
 #include <memory>
 
+#include "dizevar/text_reader.h"
 #include "dizevar/zem_dizevar.h"
 #include "peer.h"
 
 namespace bench {
 
-TPeer StorePeer() {
+TPeer StorePeer(dizevar::TIniReading reading) {
     auto store = std::make_shared<std::unique_ptr<dizevar::TZemDIZEvar>>();
     auto fresh = [store] { *store = std::make_unique<dizevar::TZemDIZEvar>(nullptr); };
     fresh();
     TPeer p;
-    p.name = "DIZEvar store";
+    p.name = reading == dizevar::TIniReading::Exact ? "DIZEvar store" : "DIZEvar store, common reading";
     p.readsUtf16 = true;
-    p.load = [store, fresh](const std::string& path) {
+    p.load = [store, fresh, reading](const std::string& path) {
         fresh();
-        (*store)->LoadINI(std::u16string(path.begin(), path.end()));
+        const std::u16string file(path.begin(), path.end());
+        if (reading == dizevar::TIniReading::Exact)
+            (*store)->LoadINI(file);
+        else
+            dizevar::ReadINI(**store, file, reading);
     };
     p.content = [store] {
         TContent c;

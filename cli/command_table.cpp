@@ -7,40 +7,42 @@ namespace dizevar::cli {
 namespace {
 
 constexpr bool kStdin = true;
+constexpr uint32_t kAny = kOptExact;  // what every command takes
 
 constexpr std::array kCommands = {
-    TCommandSpec{"dump", "FILE", "every section with its entries, as JSON", 0, kStdin, RunDump},
-    TCommandSpec{"sections", "FILE", "the section names, one per line", kOptNull, kStdin, RunSections},
-    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line", kOptNull, kStdin, RunIdents},
+    TCommandSpec{"dump", "FILE", "every section with its entries, as JSON", kAny, kStdin, RunDump},
+    TCommandSpec{"sections", "FILE", "the section names, one per line", kAny | kOptNull, kStdin, RunSections},
+    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line", kAny | kOptNull, kStdin, RunIdents},
     TCommandSpec{"list", "FILE [SECTION]",
                  "every entry as SECTION<TAB>IDENT<TAB>VALUE, in file order; with SECTION, the entries of "
                  "that section as IDENT<TAB>VALUE, exit 1 when it is missing",
-                 kOptNull | kOptFormat, kStdin, RunList},
+                 kAny | kOptNull | kOptFormat, kStdin, RunList},
     TCommandSpec{"get", "FILE SECTION IDENT", "the value of an entry; exit 1 when it is missing",
-                 kOptNull | kOptAll | kOptDefault, kStdin, RunGet},
+                 kAny | kOptNull | kOptAll | kOptDefault, kStdin, RunGet},
     TCommandSpec{"exists", "FILE SECTION [IDENT]",
                  "the position of the section, or of the entry within it, counted from 0; -1 and exit 1 "
                  "when absent",
-                 0, kStdin, RunExists},
+                 kAny, kStdin, RunExists},
     TCommandSpec{"set", "FILE SECTION IDENT VALUE",
-                 "sets the value of the entry that get reads, in FILE's own text: only that line changes, "
-                 "after its first \"=\"; a missing entry is added after the last line of the section, a "
-                 "missing section at the end of the text; a FILE that does not exist is created",
-                 kOptExisting, !kStdin, RunSet},
+                 "sets the value of the entry that get reads, in FILE's own text: only the value in that "
+                 "line changes; a missing entry is added after the last entry of the section (--exact: after "
+                 "its last line), a missing section at the end of the text; a FILE that does not exist is "
+                 "created",
+                 kAny | kOptExisting, !kStdin, RunSet},
     TCommandSpec{"del", "FILE SECTION [IDENT]",
                  "deletes every line of IDENT in the last section named SECTION, or without IDENT every "
                  "section of that name with all its lines; exit 1, writing nothing, when there is nothing "
                  "to delete",
-                 0, !kStdin, RunDel},
+                 kAny, !kStdin, RunDel},
     TCommandSpec{"edit", "FILE",
                  "applies the --set, --del and --del-section options in the order given, each as its "
                  "command would, in one write; exit 1, writing nothing, when one of them finds nothing",
-                 kOptExisting | kOptSet | kOptDel | kOptDelSection, !kStdin, RunEdit},
+                 kAny | kOptExisting | kOptSet | kOptDel | kOptDelSection, !kStdin, RunEdit},
     TCommandSpec{"rewrite", "FILE",
-                 "rewrites FILE in the store's own layout, as the library's SaveINI writes it; this drops "
-                 "what the store does not hold: lines before the first section, blank lines, the line "
-                 "ends and the encoding",
-                 0, !kStdin, RunRewrite},
+                 "rewrites FILE in the store's own layout, as the library's SaveINI writes it, always in "
+                 "the exact reading; this drops what the store does not hold: lines before the first "
+                 "section, blank lines, the line ends and the encoding",
+                 kAny, !kStdin, RunRewrite},
 };
 
 }  // namespace

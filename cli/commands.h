@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dizevar/ini_editor.h"
+#include "dizevar/ini_reading.h"
 #include "output.h"
 
 namespace dizevar::cli {
@@ -17,12 +18,13 @@ enum class TFormat { Lines, Shell };
 
 // The options of the command line, as the option table sets them.
 struct TOptions {
-    bool null = false;                       // -z: items end with NUL
-    bool all = false;                        // --all: every value of IDENT
-    std::optional<std::u16string> fallback;  // --default: printed when the entry is missing
-    TFormat format = TFormat::Lines;         // --format
-    bool existing = false;                   // --existing: a set changes only what exists
-    std::vector<TIniEdit> edits;             // --set, --del, --del-section, in their order
+    bool null = false;                          // -z: items end with NUL
+    bool all = false;                           // --all: every value of IDENT
+    std::optional<std::u16string> fallback;     // --default: printed when the entry is missing
+    TFormat format = TFormat::Lines;            // --format
+    bool existing = false;                      // --existing: a set changes only what exists
+    std::vector<TIniEdit> edits;                // --set, --del, --del-section, in their order
+    TIniReading reading = TIniReading::Common;  // --exact: the store's own reading
 };
 
 // What the command line gives a command.

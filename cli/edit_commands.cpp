@@ -1,6 +1,7 @@
 // The commands that change a file. set, del and edit work on the file's own
-// text under its lock: the lines they change, add or delete are all that
-// changes. rewrite puts the whole file in the store's own layout.
+// text under its lock, in the reading asked for: the lines they change, add
+// or delete are all that changes. rewrite puts the whole file in the store's
+// own layout.
 #include <string>
 
 #include "cli_error.h"
@@ -12,14 +13,20 @@ namespace dizevar::cli {
 
 namespace {
 
-// Refuses texts that the file would give back as something else (the
-// store's FindUnkeptText), so that a set which succeeds is always read back
-// by get. `where` names the option the texts came with, if any.
+// Refuses texts that the file would give back as something else in the
+// reading asked for (the store's FindUnkeptText), so that a set which
+// succeeds is always read back by get. `where` names the option the texts
+// came with, if any.
 void CheckKeptByFile(std::u16string_view section, std::u16string_view ident, std::u16string_view value,
-                     const std::string& where = {}) {
-    const std::optional<TUnkeptText> unkept = FindUnkeptText(section, ident, value);
+                     TIniReading reading, const std::string& where = {}) {
+    const std::optional<TUnkeptText> unkept = FindUnkeptText(section, ident, value, reading);
     if (!unkept) return;
     throw ECliError(where + UnkeptTextMessage(*unkept, "SECTION", "IDENT", "VALUE"));
+}
+
+// The edits applied to FILE in the reading asked for.
+TEditResult Edit(const TRequest& request, std::span<const TIniEdit> edits) {
+    return EditINI(request.args[0], edits, kEditLockWait, request.options.reading);
 }
 
 // Nothing found: exit 1, and nothing was written.
@@ -29,16 +36,16 @@ int ExitCode(const TEditResult& result) { return result.status == TEditStatus::N
 
 int RunSet(const TRequest& request, TOutput& /*out*/) {
     const std::vector<std::u16string>& args = request.args;
-    CheckKeptByFile(args[1], args[2], args[3]);
+    CheckKeptByFile(args[1], args[2], args[3], request.options.reading);
     const TIniEdit edit = request.options.existing ? TIniEdit::SetExisting(args[1], args[2], args[3])
                                                    : TIniEdit::Set(args[1], args[2], args[3]);
-    return ExitCode(EditINI(args[0], {&edit, 1}));
+    return ExitCode(Edit(request, {&edit, 1}));
 }
 
 int RunDel(const TRequest& request, TOutput& /*out*/) {
     const std::vector<std::u16string>& args = request.args;
     const TIniEdit edit = args.size() > 2 ? TIniEdit::DeleteEntry(args[1], args[2]) : TIniEdit::DeleteSection(args[1]);
-    return ExitCode(EditINI(args[0], {&edit, 1}));
+    return ExitCode(Edit(request, {&edit, 1}));
 }
 
 int RunEdit(const TRequest& request, TOutput& /*out*/) {
@@ -49,12 +56,13 @@ int RunEdit(const TRequest& request, TOutput& /*out*/) {
                         "--del-section SECTION]...");
     for (TIniEdit& edit : edits) {
         if (edit.kind != TIniEdit::TKind::Set) continue;
-        CheckKeptByFile(edit.section, edit.ident, edit.value, "--set: ");
+        CheckKeptByFile(edit.section, edit.ident, edit.value, request.options.reading, "--set: ");
         edit.existingOnly = request.options.existing;
     }
-    return ExitCode(EditINI(request.args[0], edits));
+    return ExitCode(Edit(request, edits));
 }
 
+// Always the store's reading and layout: --exact changes nothing here.
 int RunRewrite(const TRequest& request, TOutput& /*out*/) {
     RewriteINI(request.args[0]);
     return kExitOk;

@@ -4,16 +4,21 @@
 
 #include "cli_error.h"
 #include "dizevar/errors.h"
-#include "platform.h"
+#include "dizevar/text_reader.h"
 
 namespace dizevar::cli {
 
-namespace {
+TInputFile::TInputFile(std::u16string_view file) : fFile(file) {
+    if (file == u"-") fCopy.emplace();
+}
 
-void LoadStandardInput(TZemDIZEvar& store) {
-    const platform::TStandardInputCopy copy;
+void TInputFile::Load(TZemDIZEvar& store, TIniReading reading) const {
+    if (!fCopy) {
+        ReadINI(store, fFile, reading);
+        return;
+    }
     try {
-        store.LoadINI(copy.Path());
+        ReadINI(store, fCopy->Path(), reading);
     } catch (const EFileError& e) {
         // The store names the temporary file; the user gave standard input.
         const std::string message = e.what();
@@ -23,13 +28,8 @@ void LoadStandardInput(TZemDIZEvar& store) {
     }
 }
 
-}  // namespace
-
-void LoadInputFile(TZemDIZEvar& store, std::u16string_view file) {
-    if (file == u"-")
-        LoadStandardInput(store);
-    else
-        store.LoadINI(file);
+void LoadInputFile(TZemDIZEvar& store, std::u16string_view file, TIniReading reading) {
+    TInputFile(file).Load(store, reading);
 }
 
 }  // namespace dizevar::cli

@@ -70,7 +70,7 @@ int RunList(const TRequest& request, TOutput& out) {
     const TRecordForm form = options.null ? TRecordForm{'\n', '\0'} : TRecordForm{'\t', '\n'};
 
     TZemDIZEvar store(nullptr);
-    LoadInputFile(store, args[0]);
+    LoadInputFile(store, args[0], options.reading);
     if (!oneSection) {
         for (int32_t i = 0; i < store.SectionCount(); ++i) {
             const TSection section = store.Section(i);

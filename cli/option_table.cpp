@@ -46,6 +46,8 @@ void ApplyDel(TRequest& request, std::span<const std::string_view> values) {
         TIniEdit::DeleteEntry(Text(values[0], "the SECTION of --del"), Text(values[1], "the IDENT of --del")));
 }
 
+void ApplyExact(TRequest& request, std::span<const std::string_view>) { request.options.reading = TIniReading::Exact; }
+
 void ApplyDelSection(TRequest& request, std::span<const std::string_view> values) {
     request.options.edits.push_back(TIniEdit::DeleteSection(Text(values[0], "the SECTION of --del-section")));
 }
@@ -71,6 +73,10 @@ constexpr std::array kOptions = {
     TOptionSpec{kOptDel, '\0', "del", "SECTION IDENT", "delete an entry, as the del command does", ApplyDel},
     TOptionSpec{kOptDelSection, '\0', "del-section", "SECTION", "delete a section, as the del command does",
                 ApplyDelSection},
+    TOptionSpec{kOptExact, '\0', "exact", "",
+                "read FILE as the store reads it, every character counting, instead of the common reading "
+                "(see below)",
+                ApplyExact},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ enum TOption : uint32_t {
     kOptSet = 1u << 5,
     kOptDel = 1u << 6,
     kOptDelSection = 1u << 7,
+    kOptExact = 1u << 8,
 };
 
 struct TOptionSpec {

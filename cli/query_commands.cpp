@@ -4,6 +4,7 @@
 
 #include "cli_error.h"
 #include "commands.h"
+#include "diagnostics.h"
 #include "dizevar/utf.h"
 #include "dizevar/zem_dizevar.h"
 #include "input_file.h"
@@ -46,6 +47,32 @@ std::vector<std::u16string> AllValues(const TZemDIZEvar& store, std::u16string_v
     return values;
 }
 
+// The values that get prints for the entry, without --default.
+std::vector<std::u16string> ValuesOf(const TZemDIZEvar& store, const TRequest& request) {
+    const std::u16string& section = request.args[1];
+    const std::u16string& ident = request.args[2];
+    if (request.options.all) return AllValues(store, section, ident);
+    if (store.IdentExists(section, ident) < 0) return {};
+    return {store.ReadString(section, ident)};
+}
+
+// The position that exists prints.
+int32_t PositionOf(const TZemDIZEvar& store, const std::vector<std::u16string>& args) {
+    return args.size() > 2 ? store.IdentExists(args[1], args[2]) : store.SectionExists(args[1]);
+}
+
+// After --exact found nothing: says on stderr when the common reading of the
+// same input finds what `found` looks for, so that a user who forgot about
+// blanks around "=" learns why.
+template <class Found>
+void HintCommonReading(const TInputFile& input, const TOptions& options, Found found) {
+    if (options.reading != TIniReading::Exact) return;
+    TZemDIZEvar common(nullptr);
+    input.Load(common, TIniReading::Common);
+    if (found(common))
+        ShowMessage("dizevar: nothing found in the exact reading, but the common reading (without --exact) finds it\n");
+}
+
 }  // namespace
 
 // [
@@ -54,7 +81,7 @@ std::vector<std::u16string> AllValues(const TZemDIZEvar& store, std::u16string_v
 // ]
 int RunDump(const TRequest& request, TOutput& out) {
     TZemDIZEvar store(nullptr);
-    LoadInputFile(store, request.args[0]);
+    LoadInputFile(store, request.args[0], request.options.reading);
     out.Append("[");
     for (int32_t i = 0; i < store.SectionCount(); ++i) {
         const TSection section = store.Section(i);
@@ -73,7 +100,7 @@ int RunDump(const TRequest& request, TOutput& out) {
 
 int RunSections(const TRequest& request, TOutput& out) {
     TZemDIZEvar store(nullptr);
-    LoadInputFile(store, request.args[0]);
+    LoadInputFile(store, request.args[0], request.options.reading);
     WriteItems(out, store.SectionsToString(), store.SectionCount(), ItemEnd(request.options));
     return kExitOk;
 }
@@ -81,7 +108,7 @@ int RunSections(const TRequest& request, TOutput& out) {
 int RunIdents(const TRequest& request, TOutput& out) {
     const std::u16string& section = request.args[1];
     TZemDIZEvar store(nullptr);
-    LoadInputFile(store, request.args[0]);
+    LoadInputFile(store, request.args[0], request.options.reading);
     WriteItems(out, store.IdentsToString(section), store.IdentCount(section), ItemEnd(request.options));
     return kExitOk;
 }
@@ -89,17 +116,14 @@ int RunIdents(const TRequest& request, TOutput& out) {
 // An entry with an empty value and a missing entry read alike; IdentExists
 // tells them apart.
 int RunGet(const TRequest& request, TOutput& out) {
-    const std::u16string& section = request.args[1];
-    const std::u16string& ident = request.args[2];
     const TOptions& options = request.options;
+    const TInputFile input(request.args[0]);
     TZemDIZEvar store(nullptr);
-    LoadInputFile(store, request.args[0]);
-    std::vector<std::u16string> values;
-    if (options.all)
-        values = AllValues(store, section, ident);
-    else if (store.IdentExists(section, ident) >= 0)
-        values.push_back(store.ReadString(section, ident));
+    input.Load(store, options.reading);
+    std::vector<std::u16string> values = ValuesOf(store, request);
     if (values.empty()) {
+        HintCommonReading(input, options,
+                          [&](const TZemDIZEvar& common) { return !ValuesOf(common, request).empty(); });
         if (!options.fallback) return kExitNotFound;
         values.push_back(*options.fallback);
     }
@@ -109,9 +133,13 @@ int RunGet(const TRequest& request, TOutput& out) {
 
 int RunExists(const TRequest& request, TOutput& out) {
     const std::vector<std::u16string>& args = request.args;
+    const TInputFile input(args[0]);
     TZemDIZEvar store(nullptr);
-    LoadInputFile(store, args[0]);
-    const int32_t position = args.size() > 2 ? store.IdentExists(args[1], args[2]) : store.SectionExists(args[1]);
+    input.Load(store, request.options.reading);
+    const int32_t position = PositionOf(store, args);
+    if (position < 0)
+        HintCommonReading(input, request.options,
+                          [&](const TZemDIZEvar& common) { return PositionOf(common, args) >= 0; });
     out.Append(std::to_string(position) + '\n');
     return position < 0 ? kExitNotFound : kExitOk;
 }

@@ -1,7 +1,10 @@
-// The editor against the store: a file (raw bytes, or lines built in one of
-// the encodings a file may have) and a list of operations read from the
-// input. Loading the edited file must give exactly what the operations give
-// on the store loaded from the original (WriteString for a set); the file
+// The editor against the store, in the exact reading or the common one: a
+// file (raw bytes, or lines built in one of the encodings a file may have)
+// and a list of operations read from the input. Loading the edited file in
+// that reading must give exactly what the operations give on the store
+// loaded from the original in that reading (WriteString for a set; in the
+// common reading a new section "" stands first, before the first header,
+// and the section "" before the first header goes with its last entry); the file
 // keeps its encoding and whatever follows its NUL; a refusal or a "not
 // found" must be due; and each operation alone changes only its own lines:
 // a set of an existing entry one line, a set that adds only inserts, a
@@ -15,6 +18,7 @@
 #include <optional>
 
 #include "dizevar/ini_editor.h"
+#include "dizevar/text_reader.h"
 #include "fuzz_support.h"
 #include "reference_ini.h"
 
@@ -25,8 +29,8 @@ using TKind = dizevar::TIniEdit::TKind;
 
 namespace {
 
-constexpr char16_t kAlphabet[] = {u'a',   u'b',   u' ',   u'=',  u'[',  u']',  u';',   0x00E9,
-                                  0x4E2D, 0x20AC, 0x0081, u'\r', u'\n', u'\0', 0xD800, 0x0080};
+constexpr char16_t kAlphabet[] = {u'a',   u'b',   u' ',  u'=',  u'[',  u']',   u';',   0x00E9, 0x4E2D,
+                                  0x20AC, 0x0081, u'\r', u'\n', u'\0', 0xD800, 0x0080, u'\t',  u'#'};
 
 std::u16string NewText(FuzzedDataProvider& in, size_t maxLength = 3) {
     std::u16string text;
@@ -84,7 +88,7 @@ std::string BuiltFile(FuzzedDataProvider& in) {
     const size_t lines = in.ConsumeIntegralInRange<size_t>(0, 12);
     for (size_t i = 0; i < lines; ++i) {
         switch (in.ConsumeIntegralInRange<int>(0, 4)) {
-        case 0: text += u"[" + LineText(in) + u"]"; break;
+        case 0: text += (in.ConsumeBool() ? u" " : u"") + (u"[" + LineText(in) + u"]"); break;
         case 1: break;  // blank
         default: text += LineText(in) + (in.ConsumeBool() ? u"=" : u"") + LineText(in); break;
         }
@@ -101,9 +105,25 @@ std::string BuiltFile(FuzzedDataProvider& in) {
 
 // ---- The model -------------------------------------------------------------
 
-ref::Store Loaded(std::string_view bytes) {
-    ref::Store model;
-    model.sections = ref::Load(bytes);
+// The reading of this input.
+bool& Common() {
+    static bool common = false;
+    return common;
+}
+
+dizevar::TIniReading Reading() { return Common() ? dizevar::TIniReading::Common : dizevar::TIniReading::Exact; }
+
+// The store and, in the common reading, whether its first section is the
+// one before the first header.
+struct TModel {
+    ref::Store store;
+    bool firstHasNoHeader = false;
+};
+
+TModel Loaded(std::string_view bytes) {
+    TModel model;
+    const std::vector<std::u16string> lines = ref::Lines(ref::Decode(bytes));
+    model.store.sections = Common() ? ref::ParseCommon(lines, &model.firstHasNoHeader) : ref::Parse(lines);
     return model;
 }
 
@@ -117,16 +137,28 @@ bool Finds(const ref::Store& model, const TIniEdit& e) {
     return false;
 }
 
-void ApplyToModel(ref::Store& model, const TIniEdit& e) {
+void ApplyToModel(TModel& m, const TIniEdit& e) {
+    ref::Store& model = m.store;
     switch (e.kind) {
-    case TKind::Set: model.WriteString(e.section, e.ident, e.value); break;
+    case TKind::Set:
+        if (Common() && e.section.empty() && model.SectionExists(e.section) < 0) {
+            model.sections.insert(model.sections.begin(), {e.section, {}});
+            m.firstHasNoHeader = true;
+        }
+        model.WriteString(e.section, e.ident, e.value);
+        break;
     case TKind::DeleteEntry:
         std::erase_if(model.sections[static_cast<size_t>(model.SectionExists(e.section))].idents,
                       [&](const dizevar::TIdentPair& p) { return p[0] == e.ident; });
         break;
     case TKind::DeleteSection:
         std::erase_if(model.sections, [&](const TSection& s) { return s.name == e.section; });
+        if (e.section.empty()) m.firstHasNoHeader = false;
         break;
+    }
+    if (m.firstHasNoHeader && model.sections.front().idents.empty()) {
+        model.sections.erase(model.sections.begin());
+        m.firstHasNoHeader = false;
     }
 }
 
@@ -193,9 +225,13 @@ bool Writable(std::u16string_view text, TClass c) {
 
 bool Keepable(const TIniEdit& e) {
     if (e.kind != TKind::Set) return true;
-    for (const std::u16string* t : {&e.section, &e.ident, &e.value})
+    auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    for (const std::u16string* t : {&e.section, &e.ident, &e.value}) {
         for (char16_t c : *t)
             if (c == u'\r' || c == u'\n' || c == u'\0') return false;
+        if (Common() && !t->empty() && (blank(t->front()) || blank(t->back()))) return false;
+    }
+    if (Common() && !e.ident.empty() && (e.ident.front() == u';' || e.ident.front() == u'#')) return false;
     if (e.ident.find(u'=') != std::u16string::npos) return false;
     return !(!e.ident.empty() && e.ident.front() == u'[' && !e.value.empty() && e.value.back() == u']');
 }
@@ -239,7 +275,7 @@ void ExpectLoads(std::string_view bytes, ref::Store model) {
     const auto file = ScratchFolder() / "edited.ini";
     WriteFile(file, bytes);
     TZemDIZEvar store(nullptr);
-    store.LoadINI(PathText(file));
+    dizevar::ReadINI(store, PathText(file), Reading());
     model.filePath = ref::Lines(ref::Decode(bytes)).empty() ? u"" : PathText(file);
     ExpectSameStore(store, model);
 }
@@ -278,7 +314,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Trail().clear();
     const std::string original =
         in.ConsumeBool() ? BuiltFile(in) : in.ConsumeBytesAsString(in.ConsumeIntegralInRange<size_t>(0, 96));
-    const ref::Store loaded = Loaded(original);
+    Common() = in.ConsumeBool();
+    Trail() += Common() ? "common reading\n" : "exact reading\n";
+    const TModel loadedModel = Loaded(original);
+    const ref::Store& loaded = loadedModel.store;
 
     // Names mostly from the file, so that operations find what they look for.
     std::vector<TIniEdit> edits;
@@ -309,23 +348,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // All at once.
     std::optional<dizevar::TEditedBytes> batch;
     try {
-        batch = dizevar::EditINIBytes(original, edits);
+        batch = dizevar::EditINIBytes(original, edits, Reading());
     } catch (const dizevar::EEditError& error) {
         const std::string why = error.what();
+        // A delete may leave what reads as a byte-order mark first in an
+        // unmarked file (the common reading deletes lines before the first
+        // header), or a Windows-1252 file that reads as UTF-8.
+        const bool unmarked = ClassOf(original) == TClass::Windows1252 || ClassOf(original) == TClass::Utf8;
         const bool mayFlip =
-            ClassOf(original) == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos;
+            (ClassOf(original) == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos) ||
+            (unmarked && why.find("byte-order mark") != std::string::npos);
         FUZZ_CHECK(MustRefuse(original, edits) || mayFlip, "refused: " + why);
         return 0;
     }
     FUZZ_CHECK(!MustRefuse(original, edits), "an edit that must be refused was made");
 
-    ref::Store model = loaded;
+    TModel modelState = loadedModel;
+    const ref::Store& model = modelState.store;
     int32_t notFound = -1;
     for (size_t i = 0; i < edits.size() && notFound < 0; ++i) {
         if (!Finds(model, edits[i]))
             notFound = static_cast<int32_t>(i);
         else
-            ApplyToModel(model, edits[i]);
+            ApplyToModel(modelState, edits[i]);
     }
     const dizevar::TEditResult result = batch->result;
     if (notFound >= 0) {
@@ -345,7 +390,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same edit of a file on the disk, under its lock.
     const auto file = ScratchFolder() / "edit.ini";
     WriteFile(file, original);
-    FUZZ_CHECK(dizevar::EditINI(PathText(file), edits).status == TEditStatus::Changed, "EditINI: not changed");
+    FUZZ_CHECK(
+        dizevar::EditINI(PathText(file), edits, dizevar::kEditLockWait, Reading()).status == TEditStatus::Changed,
+        "EditINI: not changed");
     FUZZ_CHECK(ReadFile(file) == edited, "EditINI wrote other bytes than EditINIBytes gave");
     FUZZ_CHECK(edited != original, "changed, but the bytes are the same");
     ExpectLoads(edited, model);
@@ -358,23 +405,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // One by one.
     std::string stepwise = original;
-    ref::Store stepModel = loaded;
+    TModel stepModel = loadedModel;
     for (const TIniEdit& e : edits) {
         Trail() += "alone: " + ShowEdit(e) + "\n";
         dizevar::TEditedBytes step;
         try {
-            step = dizevar::EditINIBytes(stepwise, std::span(&e, 1));
+            step = dizevar::EditINIBytes(stepwise, std::span(&e, 1), Reading());
         } catch (const dizevar::EEditError& error) {
             // A delete alone may leave a Windows-1252 file that reads as UTF-8
             // where the operations after it would not.
-            FUZZ_CHECK(before == TClass::Windows1252 &&
-                           std::string(error.what()).find("would read as UTF-8") != std::string::npos,
-                       std::string("a step refused: ") + error.what());
+            const std::string why = error.what();
+            FUZZ_CHECK((before == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos) ||
+                           ((before == TClass::Windows1252 || before == TClass::Utf8) &&
+                            why.find("byte-order mark") != std::string::npos),
+                       "a step refused: " + why);
             return 0;
         }
         FUZZ_CHECK(step.result.status != TEditStatus::NotFound, "a step found nothing");
         if (step.result.status == TEditStatus::Changed) {
-            ExpectLocal(stepwise, step.bytes, stepModel, e);
+            ExpectLocal(stepwise, step.bytes, stepModel.store, e);
             stepwise = step.bytes;
         }
         ApplyToModel(stepModel, e);

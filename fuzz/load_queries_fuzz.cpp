@@ -68,5 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<std::u16string> probes = ProbeNames(lines, model);
     ExpectSameStore(store, model, probes, probes);
+
+    // The common reading of the same file.
+    TZemDIZEvar common(nullptr);
+    ref::Store commonModel;
+    dizevar::ReadINI(common, PathText(path), dizevar::TIniReading::Common);
+    if (!lines.empty()) {
+        commonModel.sections = ref::ParseCommon(lines);
+        commonModel.filePath = PathText(path);
+    }
+    const std::vector<std::u16string> commonProbes = ProbeNames(lines, commonModel);
+    ExpectSameStore(common, commonModel, commonProbes, commonProbes);
     return 0;
 }

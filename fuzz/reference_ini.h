@@ -131,6 +131,43 @@ inline std::vector<TSection> Parse(const std::vector<std::u16string>& lines) {
     return sections;
 }
 
+// The sections that a load in the common reading makes of these lines: each
+// line without the spaces and tabs around it; nothing left is blank, ";" or
+// "#" first a comment, "[...]" a header (its name trimmed), anything else an
+// entry split at its first "=" into a trimmed ident and value (a line
+// without "=" is all ident). Entries before the first header make a first
+// section with the empty name (and then `firstHasNoHeader`, if given, is set).
+inline std::vector<TSection> ParseCommon(const std::vector<std::u16string>& lines, bool* firstHasNoHeader = nullptr) {
+    auto trim = [](std::u16string_view t) {
+        while (!t.empty() && (t.front() == u' ' || t.front() == u'\t')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == u' ' || t.back() == u'\t')) t.remove_suffix(1);
+        return std::u16string(t);
+    };
+    std::vector<TSection> sections;
+    bool started = false;
+    for (const std::u16string& raw : lines) {
+        const std::u16string line = trim(raw);
+        if (line.empty() || line.front() == u';' || line.front() == u'#') continue;
+        if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+            sections.push_back({trim(std::u16string_view(line).substr(1, line.size() - 2)), {}});
+            started = true;
+            continue;
+        }
+        if (!started) {
+            sections.push_back({u"", {}});
+            started = true;
+            if (firstHasNoHeader) *firstHasNoHeader = true;
+        }
+        const size_t eq = line.find(u'=');
+        if (eq == std::u16string::npos)
+            sections.back().idents.push_back({line, u""});
+        else
+            sections.back().idents.push_back(
+                {trim(std::u16string_view(line).substr(0, eq)), trim(std::u16string_view(line).substr(eq + 1))});
+    }
+    return sections;
+}
+
 // The text a save writes: header, entries, an empty line; CR LF after each.
 inline std::u16string SaveText(const std::vector<TSection>& sections) {
     std::u16string text;
@@ -187,7 +224,11 @@ inline bool Keeps(const std::vector<TSection>& sections) {
     return text.find(u'\0') == std::u16string::npos && Parse(Lines(text)) == sections;
 }
 
-// The sections of a file's bytes, all steps at once.
-inline std::vector<TSection> Load(std::string_view bytes) { return Parse(Lines(Decode(bytes))); }
+// The sections of a file's bytes, all steps at once, in the exact reading
+// or the common one.
+inline std::vector<TSection> Load(std::string_view bytes, bool common = false) {
+    const std::vector<std::u16string> lines = Lines(Decode(bytes));
+    return common ? ParseCommon(lines) : Parse(lines);
+}
 
 }  // namespace ref

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dizevar/ini_editor.h"
+#include "dizevar/text_reader.h"
 #include "test_support.h"
 
 using namespace dizevar;
@@ -17,12 +18,12 @@ namespace {
 
 using TKind = TIniEdit::TKind;
 
-// The store loaded from `bytes`, as a list of sections.
-std::vector<TSection> Sections(const std::string& bytes) {
+// The store loaded from `bytes` in `reading`, as a list of sections.
+std::vector<TSection> Sections(const std::string& bytes, TIniReading reading = TIniReading::Exact) {
     ScratchDir dir;
     WriteBytes(dir / "f.ini", bytes);
     TZemDIZEvar store(nullptr);
-    store.LoadINI(U16(dir / "f.ini"));
+    ReadINI(store, U16(dir / "f.ini"), reading);
     std::vector<TSection> out;
     for (int32_t i = 0; i < store.SectionCount(); ++i) out.push_back(store.Section(i));
     return out;
@@ -30,8 +31,11 @@ std::vector<TSection> Sections(const std::string& bytes) {
 
 // What the operations do to a loaded store: WriteString for a set; a delete
 // removes the entries of the ident from the last section of the name, or
-// every section of the name.
-std::vector<TSection> Apply(std::vector<TSection> sections, const std::vector<TIniEdit>& edits) {
+// every section of the name. `firstHasNoHeader`: the common reading's
+// section "" before the first header stands first, which a new section ""
+// does too, and which goes with its last entry.
+std::vector<TSection> Apply(std::vector<TSection> sections, const std::vector<TIniEdit>& edits,
+                            bool firstHasNoHeader = false, bool common = false) {
     auto last = [&](const std::u16string& name) -> TSection* {
         TSection* found = nullptr;
         for (TSection& s : sections)
@@ -42,7 +46,11 @@ std::vector<TSection> Apply(std::vector<TSection> sections, const std::vector<TI
         TSection* s = last(e.section);
         switch (e.kind) {
         case TKind::Set: {
-            if (!s) {
+            if (!s && common && e.section.empty()) {
+                sections.insert(sections.begin(), {e.section, {}});
+                s = &sections.front();
+                firstHasNoHeader = true;
+            } else if (!s) {
                 sections.push_back({e.section, {}});
                 s = &sections.back();
             }
@@ -58,7 +66,12 @@ std::vector<TSection> Apply(std::vector<TSection> sections, const std::vector<TI
         case TKind::DeleteEntry: std::erase_if(s->idents, [&](const TIdentPair& p) { return p[0] == e.ident; }); break;
         case TKind::DeleteSection:
             std::erase_if(sections, [&](const TSection& x) { return x.name == e.section; });
+            if (e.section.empty()) firstHasNoHeader = false;
             break;
+        }
+        if (firstHasNoHeader && sections.front().idents.empty()) {
+            sections.erase(sections.begin());
+            firstHasNoHeader = false;
         }
     }
     return sections;
@@ -89,11 +102,12 @@ struct EditCase {
 };
 
 // Each case: the exact bytes afterwards, and the loaded store as the
-// operations make it on the loaded original.
-void ExpectEdits(const std::vector<EditCase>& cases) {
+// operations make it on the loaded original, in `reading`.
+void ExpectEdits(const std::vector<EditCase>& cases, TIniReading reading = TIniReading::Exact) {
+    const bool common = reading == TIniReading::Common;
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const TEditedBytes edited = EditINIBytes(c.in, c.edits);
+        const TEditedBytes edited = EditINIBytes(c.in, c.edits, reading);
         if (c.out == c.in) {
             EXPECT_EQ(edited.result.status, TEditStatus::Unchanged);
             EXPECT_EQ(edited.bytes, "");
@@ -101,7 +115,8 @@ void ExpectEdits(const std::vector<EditCase>& cases) {
         }
         EXPECT_EQ(edited.result.status, TEditStatus::Changed);
         EXPECT_EQ(Escaped(edited.bytes), Escaped(c.out));
-        EXPECT_EQ(Sections(edited.bytes), Apply(Sections(c.in), c.edits));
+        const bool firstHasNoHeader = Sections(c.in, reading).size() > Sections(c.in).size();
+        EXPECT_EQ(Sections(edited.bytes, reading), Apply(Sections(c.in, reading), c.edits, firstHasNoHeader, common));
     }
 }
 
@@ -368,6 +383,133 @@ TEST(EditINIBytes, RefusesWhatTheFileCannotKeep) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The common reading: only the value's own text changes; new lines go after
+// the section's last entry and look like their neighbours; comments stay.
+TEST(EditINIBytesCommon, SetsChangeTheValueBetweenTheBlanks) {
+    ExpectEdits(
+        {
+            {"php.ini",
+             "[PHP]\n; Maximum amount of memory a script may consume\nmemory_limit = 128M\n",
+             {Set(u"PHP", u"memory_limit", u"256M")},
+             "[PHP]\n; Maximum amount of memory a script may consume\nmemory_limit = 256M\n"},
+            {"tabs and trailing blanks",
+             "[s]\r\n  key\t=\told  \r\n",
+             {Set(u"s", u"key", u"new")},
+             "[s]\r\n  key\t=\tnew  \r\n"},
+            {"the same value changes nothing", "[s]\n k = v \n", {Set(u"s", u"k", u"v")}, "[s]\n k = v \n"},
+            {"an empty value, blanks before \"=\" mirrored", "[s]\nk =\n", {Set(u"s", u"k", u"v")}, "[s]\nk = v\n"},
+            {"to an empty value", "[s]\nk = v ; c\n", {Set(u"s", u"k", u"")}, "[s]\nk = \n"},
+            {"an ident without \"=\", styled as its section",
+             "[s]\na\t=\tb\nflag\n",
+             {Set(u"s", u"flag", u"1")},
+             "[s]\na\t=\tb\nflag\t=\t1\n"},
+            {"an ident without \"=\" in a plain section",
+             "[s]\n flag \n",
+             {Set(u"s", u"flag", u"1")},
+             "[s]\n flag=1 \n"},
+            {"the last section of the name, the last line of the ident",
+             "[s]\nk = 1\n[s]\nk = 2\nk = 3\n",
+             {Set(u"s", u"k", u"4")},
+             "[s]\nk = 1\n[s]\nk = 2\nk = 4\n"},
+        },
+        TIniReading::Common);
+}
+
+TEST(EditINIBytesCommon, NewLinesGoAfterTheLastEntryInTheirNeighboursStyle) {
+    ExpectEdits(
+        {
+            {"after the last entry, comments and blanks below it",
+             "[a]\n  k = 1\n  ; about b\n\n[b]\n",
+             {Set(u"a", u"n", u"2")},
+             "[a]\n  k = 1\n  n = 2\n  ; about b\n\n[b]\n"},
+            {"the section's last entry with \"=\" sets the style",
+             "[a]\nk=1\n\tj :  =  2\nflag\n",
+             {Set(u"a", u"n", u"3")},
+             "[a]\nk=1\n\tj :  =  2\nflag\n\tn  =  3\n"},
+            {"a section without entries: after its last line, the style from before it",
+             "x = 0\n[a]\n  k\t= 1\n[b]\n; nothing yet\n\n",
+             {Set(u"b", u"n", u"2")},
+             "x = 0\n[a]\n  k\t= 1\n[b]\n; nothing yet\n  n\t= 2\n\n"},
+            {"no entry with \"=\" anywhere: ident=value", "[a]\nflag\n", {Set(u"a", u"n", u"2")}, "[a]\nflag\nn=2\n"},
+            {"a new section: [name], styled as the last entry",
+             "[a]\nk = 1\r\n",
+             {Set(u"b", u"n", u"2")},
+             "[a]\nk = 1\r\n\n[b]\nn = 2\n"},
+        },
+        TIniReading::Common);
+}
+
+// The section "" is the lines before the first header; no "[]" is written.
+TEST(EditINIBytesCommon, TheSectionBeforeTheFirstHeader) {
+    ExpectEdits(
+        {
+            {"a new one directly before the first header",
+             "# top\n\n[s]\nk = v\n",
+             {Set(u"", u"a", u"1")},
+             "# top\n\na=1\n[s]\nk = v\n"},
+            {"after its last entry", "a = 1\n# c\n[s]\n", {Set(u"", u"b", u"2")}, "a = 1\nb = 2\n# c\n[s]\n"},
+            {"a file without headers", "NAME=x\n# c", {Set(u"", u"ID", u"y")}, "NAME=x\nID=y\n# c"},
+            {"a file of comments only, without a line end", "# c", {Set(u"", u"k", u"v")}, "# c\r\nk=v\r\n"},
+            {"a later [] is the last section of the name",
+             "a=1\n[]\nb=2\n",
+             {Set(u"", u"c", u"3")},
+             "a=1\n[]\nb=2\nc=3\n"},
+            {"its last entry deleted", "a = 1\n# c\n[s]\nk=v\n", {Del(u"", u"a")}, "# c\n[s]\nk=v\n"},
+            {"deleted, then set anew", "a = 1\n[s]\n", {Del(u"", u"a"), Set(u"", u"b", u"2")}, "b=2\n[s]\n"},
+            {"a section delete takes only its entries",
+             "# top\na=1\n\nb=2\n[s]\nk=v\n[]\nc=3\n",
+             {DelSection(u"")},
+             "# top\n\n[s]\nk=v\n"},
+        },
+        TIniReading::Common);
+}
+
+// Deletes leave comment lines, which are no entries.
+TEST(EditINIBytesCommon, DeletesLeaveComments) {
+    ExpectEdits(
+        {
+            {"an entry", "[s]\n; about k\n k = 1 \n# k = 2\nk=3\n", {Del(u"s", u"k")}, "[s]\n; about k\n# k = 2\n"},
+            {"a section, header to next header", "[a]\nk=1\n; c\n[ b ]\nj=2\n", {DelSection(u"a")}, "[ b ]\nj=2\n"},
+        },
+        TIniReading::Common);
+    const TEditedBytes none = EditINIBytes("[s]\n; note\n", {{Del(u"s", u"")}}, TIniReading::Common);
+    EXPECT_EQ(none.result.status, TEditStatus::NotFound);
+}
+
+// What the common reading would read back as something else is refused,
+// whatever the file holds, and so only there.
+TEST(EditINIBytesCommon, RefusesWhatTheReadingWouldNotGiveBack) {
+    const struct {
+        TIniEdit edit;
+        const char* message;
+    } cases[] = {
+        {Set(u"s", u"k", u" v"), "The value begins or ends with a space or tab, which the common reading drops"},
+        {Set(u"s", u"k\t", u"v"), "The ident begins or ends with a space or tab, which the common reading drops"},
+        {Set(u" s", u"k", u"v"), "The section name begins or ends with a space or tab, which the common reading drops"},
+        {Set(u"s", u"#k", u"v"),
+         "The ident begins with \";\" or \"#\", which makes the line a comment in the common reading"},
+        {Set(u"s", u"a=b", u"v"), "The ident holds \"=\", which would end the ident when the file is read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            (void)EditINIBytes("[s]\nk=1\n", {{c.edit}}, TIniReading::Common);
+            ADD_FAILURE() << "not refused";
+        } catch (const EEditError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_EQ(EditINIBytes("[s]\nk=1\n", {{Set(u"s", u"k", u" v")}}).bytes, "[s]\nk= v\n");
+    // A delete before the first header must not leave U+FEFF first in an
+    // unmarked file, where its bytes would read as a byte-order mark.
+    EXPECT_THROW((void)EditINIBytes("x=1\n\xEF\xBB\xBFy=2\n[s]\n", {{Del(u"", u"x")}}, TIniReading::Common),
+                 EEditError);
 }
 
 }  // namespace

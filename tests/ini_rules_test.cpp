@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "dizevar/errors.h"
+#include "dizevar/ini_editor.h"
 #include "dizevar/ini_rules.h"
+#include "dizevar/text_reader.h"
 #include "test_support.h"
 
 using namespace dizevar;
@@ -90,6 +92,47 @@ TEST(FindUnkeptText, AgreesWithASaveAndALoad) {
             EXPECT_EQ(*refusal, "Cannot write file \"" + Utf8(dir / "saved.ini") + "\". " + reason);
             EXPECT_FALSE(std::filesystem::exists(dir / "saved.ini"));
         }
+    }
+}
+
+// The common reading refuses what it would trim or take for a comment,
+// and agrees with an edit and a load in that reading.
+const Case kCommonCases[] = {
+    {u"s", u"k", u"v", kKept},
+    {u"", u"", u"", kKept},
+    {u"a]b", u"k;x", u"; v # w =", kKept},
+    {u"s", u"[x", u"y", kKept},
+    {u" s", u"k", u"v", Problem(TEntryText::Section, TUnkeptReason::BlankAtEdge)},
+    {u"s\t", u"k", u"v", Problem(TEntryText::Section, TUnkeptReason::BlankAtEdge)},
+    {u"s", u" k", u"v", Problem(TEntryText::Ident, TUnkeptReason::BlankAtEdge)},
+    {u"s", u"k", u"v ", Problem(TEntryText::Value, TUnkeptReason::BlankAtEdge)},
+    {u"s", u";k", u"v", Problem(TEntryText::Ident, TUnkeptReason::ReadsAsComment)},
+    {u"s", u"#", u"", Problem(TEntryText::Ident, TUnkeptReason::ReadsAsComment)},
+    {u"s", u"\t#k", u"v", Problem(TEntryText::Ident, TUnkeptReason::BlankAtEdge)},
+    {u"s", u"a=b", u"v", Problem(TEntryText::Ident, TUnkeptReason::EqualsInIdent)},
+    {u"s", u"[x", u"y]", Problem(TEntryText::Ident, TUnkeptReason::ReadsAsHeader)},
+    {u"s", u"k", u"v\n", Problem(TEntryText::Value, TUnkeptReason::LineBreak)},
+};
+
+TEST(FindUnkeptText, InTheCommonReading) {
+    ScratchDir dir;
+    for (const Case& c : kCommonCases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.section) + " / " + Utf16ToUtf8(c.ident) + " / " + Utf16ToUtf8(c.value));
+        EXPECT_EQ(FindUnkeptText(c.section, c.ident, c.value, TIniReading::Common), c.unkept);
+        // The line as the editor writes it, read back in that reading.
+        const TIniEdit set = TIniEdit::Set(c.section, c.ident, c.value);
+        bool refused = false;
+        try {
+            const TEditedBytes edited = EditINIBytes("[other]\nx = 1\n", {&set, 1}, TIniReading::Common);
+            WriteBytes(dir / "f.ini", edited.bytes);
+            TZemDIZEvar back(nullptr);
+            ReadINI(back, U16(dir / "f.ini"), TIniReading::Common);
+            EXPECT_EQ(back.ReadString(c.section, c.ident), c.value);
+            EXPECT_GE(back.IdentExists(c.section, c.ident), 0);
+        } catch (const EEditError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.unkept.has_value());
     }
 }
 

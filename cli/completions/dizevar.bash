@@ -3,6 +3,7 @@
 # through "dizevar sections -z" and "dizevar idents -z".
 
 # The options a command takes; all of them while no command is given.
+# --exact (the store's reading instead of the common one) goes with every command.
 _dizevar_options() {
     case $1 in
         sections | idents) REPLY="-z --null" ;;
@@ -13,7 +14,7 @@ _dizevar_options() {
         dump | exists | del | rewrite) REPLY="" ;;
         *) REPLY="-z --null --all --default= --format=sh --existing --set --del --del-section --version" ;;
     esac
-    REPLY+=" -h --help"
+    REPLY+=" --exact -h --help"
 }
 
 # How many values the option takes.
@@ -68,7 +69,7 @@ _dizevar_add_names() {
 _dizevar() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local -a args=()
-    local i word ended= values_left=0 option=
+    local i word ended= values_left=0 option= exact=
     COMPREPLY=()
 
     # The arguments before the current word, without the options and their
@@ -83,6 +84,8 @@ _dizevar() {
         if [[ -z $ended && $word == -?* ]]; then
             if [[ $word == -- ]]; then
                 ended=1
+            elif [[ $word == --exact ]]; then
+                exact=--exact  # names are then read as that reading finds them
             else
                 option=$word
                 _dizevar_value_count "$word"
@@ -130,11 +133,11 @@ _dizevar() {
             # Standard input is the user's, and a folder or a device has no names.
             [[ $file != - && -f $file && -r $file ]] || return 0
             if [[ ${#args[@]} == 2 ]]; then
-                _dizevar_add_names "$cur" < <("$tool" sections -z -- "$file" 2>/dev/null </dev/null)
+                _dizevar_add_names "$cur" < <("$tool" sections -z $exact -- "$file" 2>/dev/null </dev/null)
             else
                 _dizevar_dequote "${args[2]}"
                 section=$REPLY
-                _dizevar_add_names "$cur" < <("$tool" idents -z -- "$file" "$section" 2>/dev/null </dev/null)
+                _dizevar_add_names "$cur" < <("$tool" idents -z $exact -- "$file" "$section" 2>/dev/null </dev/null)
             fi
             ;;
     esac

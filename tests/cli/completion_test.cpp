@@ -34,6 +34,7 @@ protected:
         WriteBytes(dir_ / "other.ini", "");
         WriteBytes(dir_ / "[x].ini", "");  // a name that is also a pattern, matching x.ini
         WriteBytes(dir_ / "x.ini", "");
+        WriteBytes(dir_ / "wide.ini", "top = 1\n[ s ]\n k = v\n; c\n");  // names differ by reading
         std::filesystem::create_directory(dir_ / "sub");
     }
     RunSetup Setup(bool toolOnPath = true) const {
@@ -86,7 +87,7 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "del", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "edit", "--set", "a", "-x", "1", "f\\ 1.ini", "--del", "s", ""}, {}},
         {{"dizevar", "edit", "--set", "a", "k", "v", "-"},
-         {"--existing", "--set", "--del", "--del-section", "-h", "--help"}},
+         {"--existing", "--set", "--del", "--del-section", "--exact", "-h", "--help"}},
         {{"dizevar", "edit", "--del-section", "=", "a", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "rewrite", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "idents", "f\\ 1.ini", "m"}, {"my\\ sec"}},
@@ -104,13 +105,18 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "missing.ini", ""}, {}},
         {{"dizevar", "get", "--", "f\\ 1.ini", "-"}, {}},
         // Options: those of the command, all of them before it.
-        {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default=", "-h", "--help"}},
-        {{"dizevar", "list", "--"}, {"--null", "--format=sh", "--help"}},
-        {{"dizevar", "dump", "f.ini", "-"}, {"-h", "--help"}},
-        {{"dizevar", "set", "--"}, {"--existing", "--help"}},
+        {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default=", "--exact", "-h", "--help"}},
+        {{"dizevar", "list", "--"}, {"--null", "--format=sh", "--exact", "--help"}},
+        {{"dizevar", "dump", "f.ini", "-"}, {"--exact", "-h", "--help"}},
+        {{"dizevar", "set", "--"}, {"--existing", "--exact", "--help"}},
         {{"dizevar", "--"},
          {"--null", "--all", "--default=", "--format=sh", "--existing", "--set", "--del", "--del-section", "--version",
-          "--help"}},
+          "--exact", "--help"}},
+        // The names as the reading on the line finds them.
+        {{"dizevar", "get", "wide.ini", ""}, {"s"}},
+        {{"dizevar", "get", "wide.ini", "s", ""}, {"k"}},
+        {{"dizevar", "get", "--exact", "wide.ini", ""}, {"\\ s\\ "}},
+        {{"dizevar", "get", "wide.ini", "--exact", "\\ s\\ ", ""}, {"\\ k\\ "}},
         {{"dizevar", "list", "--format", "=", ""}, {"sh"}},
         {{"dizevar", "list", "--format", ""}, {"sh"}},
         {{"dizevar", "get", "--default", "=", ""}, {}},
@@ -167,14 +173,18 @@ TEST_F(Completion, ZshOffersWhatTheLineAsksFor) {
         {{"dizevar", "set", "f\\ 1.ini", "my\\ sec", ""}, {"k"}},
         {{"dizevar", "del", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
         {{"dizevar", "edit", "--set", "a", "-x", "1", "f\\ 1.ini", ""}, {}},
-        {{"dizevar", "edit", "f\\ 1.ini", "-"}, {"--existing", "--set", "--del", "--del-section", "-h", "--help"}},
+        {{"dizevar", "edit", "f\\ 1.ini", "-"},
+         {"--existing", "--set", "--del", "--del-section", "--exact", "-h", "--help"}},
         {{"dizevar", "-z", "--", "list", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
         {{"dizevar", "get", "--default", "x", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "get", "f\\ 1.ini", "a", "c", ""}, {}},
         {{"dizevar", "dump", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "get", "-", ""}, {}},
-        {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default", "-h", "--help"}},
+        {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default", "--exact", "-h", "--help"}},
         {{"dizevar", "list", "--format", ""}, {"sh"}},
+        {{"dizevar", "get", "wide.ini", ""}, {"s"}},
+        {{"dizevar", "get", "--exact", "wide.ini", ""}, {" s "}},
+        {{"dizevar", "get", "--exact", "wide.ini", "\\ s\\ ", ""}, {" k "}},
     };
     const RunSetup setup = Setup();
     for (const CompletionCase& c : cases) {

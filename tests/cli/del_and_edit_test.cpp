@@ -61,6 +61,63 @@ TEST_F(DelAndEdit, ChangeTheFileAsAsked) {
     }
 }
 
+// The common reading: a delete leaves comment lines; the section "" before
+// the first header loses only its entries; a set keeps the spacing. The
+// same commands with --exact read the comments as entries.
+TEST_F(DelAndEdit, DeleteAndEditInEachReading) {
+    const std::string file =
+        "# top comment\n"
+        "owner = me\n"
+        "\n"
+        "[window]\n"
+        "  width = 1024\n"
+        "  ; the title\n"
+        "  title = Notes\n"
+        "\n"
+        "[recent]\n"
+        "file = a.ini\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string after;
+        int exitCode;
+    } cases[] = {
+        {{"del", "f.ini", "window", "title"},
+         "# top comment\nowner = me\n\n[window]\n  width = 1024\n  ; the title\n\n[recent]\nfile = a.ini\n",
+         0},
+        {{"del", "f.ini", "", "owner"},
+         "# top comment\n\n[window]\n  width = 1024\n  ; the title\n  title = Notes\n\n"
+         "[recent]\nfile = a.ini\n",
+         0},
+        {{"del", "f.ini", ""},
+         "# top comment\n\n[window]\n  width = 1024\n  ; the title\n  title = Notes\n\n"
+         "[recent]\nfile = a.ini\n",
+         0},
+        {{"del", "f.ini", "window", ""}, file, 1},  // no comment is an entry
+        {{"del", "--exact", "f.ini", "window", ""},
+         "# top comment\nowner = me\n\n[window]\n  width = 1024\n  title = Notes\n\n[recent]\nfile = a.ini\n",
+         0},
+        {{"del", "--exact", "f.ini", "window", "title"}, file, 1},  // the ident is "  title "
+        {{"edit", "f.ini", "--set", "window", "height", "768", "--del", "recent", "file", "--set", "", "owner", "you"},
+         "# top comment\nowner = you\n\n[window]\n  width = 1024\n  ; the title\n  title = Notes\n  height = 768\n"
+         "\n[recent]\n",
+         0},
+        {{"edit", "--exact", "f.ini", "--set", "window", "height", "768"},
+         "# top comment\nowner = me\n\n[window]\n  width = 1024\n  ; the title\n  title = Notes\nheight=768\n\n"
+         "[recent]\nfile = a.ini\n",
+         0},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        WriteBytes(dir_ / "f.ini", file);
+        ToolRun run = RunTool(c.args, dir_.path());
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(ReadBytes(dir_ / "f.ini"), c.after);
+    }
+}
+
 // Nothing to delete or to change: exit 1, the file not written at all.
 TEST_F(DelAndEdit, FindingNothingExitsOneAndWritesNothing) {
     const std::filesystem::path file = dir_ / "f.ini";
@@ -105,7 +162,7 @@ TEST_F(DelAndEdit, RefusesAWrongCommandLine) {
         {{"edit", "f.ini", "--set", "s", "k=", "v"},
          "dizevar: --set: IDENT holds \"=\", which would end the ident when the file is read\n"},
         {{"del", "f.ini", "--set", "s", "k", "v"},
-         "dizevar: option '--set' does not apply to 'del'\n'del' takes no options\n"},
+         "dizevar: option '--set' does not apply to 'del'\noptions of del: --exact\n"},
         {{"del", "-", "s"},
          "dizevar: 'del' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a "
          "file named \"-\"\nusage: dizevar del FILE SECTION [IDENT]\n"},

@@ -39,13 +39,14 @@ TEST_F(RewriteCommand, RewritesAnExistingFileInTheStoreLayout) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.set[0] + "/" + step.set[1]);
-        ASSERT_EQ(RunTool({"set", "f.ini", step.set[0], step.set[1], step.set[2]}, dir_.path()).exitCode, 0);
+        // The store's reading on both sides; rewrite itself takes no other.
+        ASSERT_EQ(RunTool({"set", "--exact", "f.ini", step.set[0], step.set[1], step.set[2]}, dir_.path()).exitCode, 0);
         ToolRun run = RunTool({"rewrite", "f.ini"}, dir_.path());
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadBytes(dir_ / "f.ini"), step.file);
-        ToolRun get = RunTool({"get", "f.ini", step.set[0], step.set[1]}, dir_.path());
+        ToolRun get = RunTool({"get", "--exact", "f.ini", step.set[0], step.set[1]}, dir_.path());
         EXPECT_EQ(get.out, step.set[2] + "\n");
         EXPECT_EQ(get.exitCode, 0);
     }

@@ -29,45 +29,113 @@ protected:
 };
 
 // set changes the value of one line, or adds a line or a section, and
-// leaves every other byte as it was.
+// leaves every other byte as it was; get reads the value back in the same
+// reading.
 TEST_F(SetCommand, KeepsEveryByteItDoesNotChange) {
+    const std::vector<std::string> exact = {"--exact"};
+    const std::vector<std::string> common;
     const struct {
         const char* what;
+        std::vector<std::string> reading;
         std::string file;
         std::vector<std::string> set;
         std::string after;
     } cases[] = {
         {"a hand-written file",
+         common,
          "; written by hand\n[a]\nk=old\n\n# a note\n[b]\nx = 1\n",
          {"a", "k", "new"},
          "; written by hand\n[a]\nk=new\n\n# a note\n[b]\nx = 1\n"},
-        {"an entry added after the section's last line",
-         "; c\r\n[a]\r\nk=1\r\n\r\n[b]\r\n",
+        {"exact: all after \"=\" is the value", exact, "[b]\nx = 1\n", {"b", "x ", "2"}, "[b]\nx =2\n"},
+        {"exact: an entry added after the section's last line",
+         exact,
+         "; c\r\n[a]\r\nk=1\r\n; note\r\n\r\n[b]\r\n",
          {"a", "k2", " spaced "},
-         "; c\r\n[a]\r\nk=1\r\nk2= spaced \r\n\r\n[b]\r\n"},
-        {"a section added at the end", "[a]\nk=1\n\n[b]\nx=1", {"c", "", ""}, "[a]\nk=1\n\n[b]\nx=1\n\n[c]\n=\n"},
+         "; c\r\n[a]\r\nk=1\r\n; note\r\nk2= spaced \r\n\r\n[b]\r\n"},
+        {"a section added at the end",
+         common,
+         "[a]\nk=1\n\n[b]\nx=1",
+         {"c", "", ""},
+         "[a]\nk=1\n\n[b]\nx=1\n\n[c]\n=\n"},
         {"UTF-8 without a mark stays so",
+         common,
          "[caf\xC3\xA9]\nk=1\n",
          {"caf\xC3\xA9", "k", "\xE2\x82\xAC"},
          "[caf\xC3\xA9]\nk=\xE2\x82\xAC\n"},
         {"Windows-1252 stays so",
+         exact,
          "[caf\xE9]\r\nk=1\r\n",
          {"caf\xC3\xA9", "k", "\xE2\x82\xAC"},
          "[caf\xE9]\r\nk=\x80\r\n"},
-        {"UTF-16LE with its mark",
-         std::string("\xFF\xFE[\0a\0]\0\n\0", 10),
+        {"UTF-16LE with its mark; an empty value, whose blanks after \"=\" trail",
+         common,
+         std::string("\xFF\xFE[\0a\0]\0\n\0 \0k\0 \0=\0 \0", 20),
          {"a", "k", "v"},
-         std::string("\xFF\xFE[\0a\0]\0\n\0k\0=\0v\0\n\0", 18)},
+         std::string("\xFF\xFE[\0a\0]\0\n\0 \0k\0 \0=\0 \0v\0 \0", 24)},
+        // The common reading: only the value's own text changes.
+        {"php.ini",
+         common,
+         "[PHP]\n; Maximum amount of memory a script may consume\nmemory_limit = 128M\n",
+         {"PHP", "memory_limit", "256M"},
+         "[PHP]\n; Maximum amount of memory a script may consume\nmemory_limit = 256M\n"},
+        {"blanks and tabs around the value stay",
+         common,
+         "[s]\n  key\t=\told  \n",
+         {"s", "key", "new"},
+         "[s]\n  key\t=\tnew  \n"},
+        {"text after \";\" is value", common, "[s]\nk = 1 ; note\n", {"s", "k", "2"}, "[s]\nk = 2\n"},
+        {"an empty value goes behind the blanks before \"=\"",
+         common,
+         "[s]\nk =\nj=\n",
+         {"s", "k", "v"},
+         "[s]\nk = v\nj=\n"},
+        {"an ident without \"=\" gets it, spaced as its section",
+         common,
+         "[m]\na = b\nskip-networking\n",
+         {"m", "skip-networking", "1"},
+         "[m]\na = b\nskip-networking = 1\n"},
+        {"a new entry after the last entry, styled like it",
+         common,
+         "[a]\n  k  =  1\n; trailing comment\n\n[b]\n",
+         {"a", "n", "2"},
+         "[a]\n  k  =  1\n  n  =  2\n; trailing comment\n\n[b]\n"},
+        {"a section without entries: after its last line, styled like the entry before it",
+         common,
+         "[a]\n\tx : 1\n\tx\t= 1\n[b]\n; only a comment\n\n[c]\n",
+         {"b", "y", "2"},
+         "[a]\n\tx : 1\n\tx\t= 1\n[b]\n; only a comment\n\ty\t= 2\n\n[c]\n"},
+        {"a new section takes the style of the last entry",
+         common,
+         "[a]\nk = 1\n",
+         {"n", "k", "v"},
+         "[a]\nk = 1\n\n[n]\nk = v\n"},
+        {"the section \"\": before the first header, never \"[]\"",
+         common,
+         "# top\n\n[s]\nk = v\n",
+         {"", "top", "1"},
+         "# top\n\ntop=1\n[s]\nk = v\n"},
+        {"the section \"\": after its last entry",
+         common,
+         "a = 1\n# c\n[s]\n",
+         {"", "b", "2"},
+         "a = 1\nb = 2\n# c\n[s]\n"},
+        {"a file without headers", common, "NAME=\"x\"\n# c", {"", "ID", "y"}, "NAME=\"x\"\nID=y\n# c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(dir_ / "f.ini", c.file);
-        ToolRun run = Set("f.ini", c.set[0], c.set[1], c.set[2]);
+        std::vector<std::string> args = {"set"};
+        args.insert(args.end(), c.reading.begin(), c.reading.end());
+        args.insert(args.end(), {"f.ini", c.set[0], c.set[1], c.set[2]});
+        ToolRun run = RunTool(args, dir_.path());
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadBytes(dir_ / "f.ini"), c.after);
-        ToolRun get = RunTool({"get", "f.ini", c.set[0], c.set[1]}, dir_.path());
+        args = {"get"};
+        args.insert(args.end(), c.reading.begin(), c.reading.end());
+        args.insert(args.end(), {"f.ini", c.set[0], c.set[1]});
+        ToolRun get = RunTool(args, dir_.path());
         EXPECT_EQ(get.out, c.set[2] + "\n");
         EXPECT_EQ(get.exitCode, 0);
     }
@@ -80,11 +148,15 @@ TEST_F(SetCommand, CreatesAMissingFile) {
     EXPECT_EQ(ReadBytes(dir_ / "new.ini"), "[s]\r\nk=v\r\n");
 }
 
-// A file with no lines gets the section and the entry.
+// A file with no lines gets the section and the entry; the common reading
+// writes no "[]" header.
 TEST_F(SetCommand, FillsAZeroByteFile) {
     WriteBytes(dir_ / "empty.ini", "");
-    EXPECT_EQ(Set("empty.ini", "", "", "").exitCode, 0);
+    EXPECT_EQ(RunTool({"set", "--exact", "empty.ini", "", "", ""}, dir_.path()).exitCode, 0);
     EXPECT_EQ(ReadBytes(dir_ / "empty.ini"), "[]\r\n=\r\n");
+    WriteBytes(dir_ / "empty.ini", "");
+    EXPECT_EQ(Set("empty.ini", "", "", "").exitCode, 0);
+    EXPECT_EQ(ReadBytes(dir_ / "empty.ini"), "=\r\n");
 }
 
 // Only a file that is not there starts an empty store; a folder, or a path
@@ -123,16 +195,31 @@ TEST_F(SetCommand, FailsWithTheStoreMessageAndWritesNothing) {
 TEST_F(SetCommand, RefusesTextsTheFileCannotKeep) {
     const std::string original = "[s]\r\nk=v\r\n\r\n";
     WriteBytes(dir_ / "f.ini", original);
+    const std::string blank = " begins or ends with a space or tab, which the common reading drops\n";
     const struct {
         std::vector<std::string> set;
         std::string err;
+        bool exactToo;  // refused in the exact reading as well
     } cases[] = {
-        {{"a\nb", "k", "v"}, "dizevar: SECTION holds a line break, which an INI file cannot keep\n"},
-        {{"s", "k\r", "v"}, "dizevar: IDENT holds a line break, which an INI file cannot keep\n"},
-        {{"s", "k", "v\r\n[t]"}, "dizevar: VALUE holds a line break, which an INI file cannot keep\n"},
-        {{"s", "a=b", "v"}, "dizevar: IDENT holds \"=\", which would end the ident when the file is read\n"},
+        {{"a\nb", "k", "v"}, "dizevar: SECTION holds a line break, which an INI file cannot keep\n", true},
+        {{"s", "k\r", "v"}, "dizevar: IDENT holds a line break, which an INI file cannot keep\n", true},
+        {{"s", "k", "v\r\n[t]"}, "dizevar: VALUE holds a line break, which an INI file cannot keep\n", true},
+        {{"s", "a=b", "v"}, "dizevar: IDENT holds \"=\", which would end the ident when the file is read\n", true},
         {{"s", "[x", "y]"},
-         "dizevar: IDENT beginning with \"[\" and VALUE ending with \"]\" would be read as a section header\n"},
+         "dizevar: IDENT beginning with \"[\" and VALUE ending with \"]\" would be read as a section header\n",
+         true},
+        {{" s", "k", "v"}, "dizevar: SECTION" + blank, false},
+        {{"s\t", "k", "v"}, "dizevar: SECTION" + blank, false},
+        {{"s", "k ", "v"}, "dizevar: IDENT" + blank, false},
+        {{"s", "\tk", "v"}, "dizevar: IDENT" + blank, false},
+        {{"s", "k", " v"}, "dizevar: VALUE" + blank, false},
+        {{"s", "k", "v\t"}, "dizevar: VALUE" + blank, false},
+        {{"s", ";k", "v"},
+         "dizevar: IDENT begins with \";\" or \"#\", which makes the line a comment in the common reading\n",
+         false},
+        {{"s", "#k", "v"},
+         "dizevar: IDENT begins with \";\" or \"#\", which makes the line a comment in the common reading\n",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
@@ -140,10 +227,18 @@ TEST_F(SetCommand, RefusesTextsTheFileCannotKeep) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(ReadBytes(dir_ / "f.ini"), original);
+        ToolRun edit = RunTool({"edit", "f.ini", "--set", c.set[0], c.set[1], c.set[2]}, dir_.path());
+        EXPECT_EQ(edit.err, "dizevar: --set: " + c.err.substr(9));
+        EXPECT_EQ(edit.exitCode, 2);
+        ToolRun exact = RunTool({"set", "--exact", "f.ini", c.set[0], c.set[1], c.set[2]}, dir_.path());
+        EXPECT_EQ(exact.exitCode, c.exactToo ? 2 : 0);
+        WriteBytes(dir_ / "f.ini", original);
     }
     // Brackets alone are kept: "[x" with a value that does not end in "]", and "]" in names.
-    EXPECT_EQ(Set("f.ini", "a]b", "[x", "y] ").exitCode, 0);
-    EXPECT_EQ(RunTool({"get", "f.ini", "a]b", "[x"}, dir_.path()).out, "y] \n");
+    EXPECT_EQ(Set("f.ini", "a]b", "[x", "y]z").exitCode, 0);
+    EXPECT_EQ(RunTool({"get", "f.ini", "a]b", "[x"}, dir_.path()).out, "y]z\n");
+    EXPECT_EQ(RunTool({"set", "--exact", "f.ini", "a]b", "[x", "y] "}, dir_.path()).exitCode, 0);
+    EXPECT_EQ(RunTool({"get", "--exact", "f.ini", "a]b", "[x"}, dir_.path()).out, "y] \n");
 }
 
 // --existing changes only what is there; a set that changes nothing, or

@@ -62,7 +62,7 @@ TEST(ShellFormat, EvalSetsExactlyTheValuesAndRunsNothing) {
     }
     WriteBytes(dir / "f.ini", ini);
 
-    ToolRun list = RunTool({"list", "--format=sh", "f.ini", "s"}, dir.path());
+    ToolRun list = RunTool({"list", "--exact", "--format=sh", "f.ini", "s"}, dir.path());
     EXPECT_EQ(list.err, "");
     EXPECT_EQ(list.exitCode, 0);
     // The quoting itself, for the values that hold quotes.
@@ -73,7 +73,7 @@ TEST(ShellFormat, EvalSetsExactlyTheValuesAndRunsNothing) {
 
     for (const std::string& shell : Shells()) {
         SCOPED_TRACE(shell);
-        ToolRun run = Shell(shell, "eval \"$(\"$0\" list --format=sh f.ini s)\" && " + printAll, dir.path());
+        ToolRun run = Shell(shell, "eval \"$(\"$0\" list --exact --format=sh f.ini s)\" && " + printAll, dir.path());
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.out == expectedValues) << "values differ:\n" << run.out;

@@ -105,9 +105,10 @@ TEST(StandardInput, ReadsAPipeToItsEndAndAFileFromItsOffset) {
     EXPECT_EQ(RunTool({"get", "-", "s", "k"}, setup).out, "v\n");
 #ifdef DIZEVAR_SH
     // The first line is read by the shell; the tool gets the rest, so "[s]"
-    // is gone and k=v stands before any header.
+    // is gone and k=v stands before any header: in the section "", which
+    // the exact reading does not have.
     ToolRun rest = RunProgram(DIZEVAR_SH, {"-c", "read -r line; \"$0\" sections -", DIZEVAR_TOOL}, setup);
-    EXPECT_EQ(rest.out, "");
+    EXPECT_EQ(rest.out, "\n");
     EXPECT_EQ(rest.exitCode, 0);
 #endif
 }

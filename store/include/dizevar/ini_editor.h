@@ -1,13 +1,25 @@
 // Lossless edits of INI files: values set, entries and sections deleted in
 // the file's own text, under a lock, with every other byte kept as it was.
 //
-// An edit changes only what it must: the value after the first "=" of the
-// entry it sets, the lines it adds or the lines it deletes. Lines before the
-// first header, blank lines, lines that look like comments, spacing, each
-// line's own line end, the byte-order mark (or its absence), the encoding
-// and whatever follows a NUL stay. Loading the edited file gives exactly the
+// The file's lines are read in one of two readings (dizevar/ini_reading.h);
+// the exact one is the default. An edit changes only what it must: the value
+// of the entry it sets (exact: all after the first "="; common: the value's
+// own text, between the blanks around it), the lines it adds or the lines it
+// deletes. Blank lines, comment lines, spacing, each line's own line end,
+// the byte-order mark (or its absence), the encoding and whatever follows a
+// NUL stay. Loading the edited file in the same reading gives exactly the
 // store that the same operations give on the store loaded from the original
-// (WriteString for a set).
+// (WriteString for a set; in the common reading a new section with the empty
+// name stands first, before the first header, and that section goes when
+// its last entry does).
+//
+// In the common reading a new entry goes right after the last entry of its
+// section and takes the indentation and the blanks around "=" of the
+// section's last entry with "=" (else of the nearest such entry before it;
+// else it is written ident=value); an entry without "=" gets "=" and the
+// value likewise; an empty value is written right after "=", behind the
+// blanks that stand before "=". No "[]" header is ever written for the
+// section with the empty name: its entries stand before the first header.
 #pragma once
 
 #include <chrono>
@@ -18,6 +30,7 @@
 
 #include "dizevar/errors.h"
 #include "dizevar/export.h"
+#include "dizevar/ini_reading.h"
 
 namespace dizevar {
 
@@ -32,14 +45,17 @@ struct DIZEVAR_API TIniEdit {
     bool existingOnly = false;  // Set: change an entry that exists, never add one
 
     // Sets the value that ReadString(Section, Ident) reads, adding the entry
-    // (after the last non-blank line of the last section of that name) or the
-    // section (at the end of the text) when missing, as WriteString does.
+    // (after the last non-blank line of the last section of that name; in
+    // the common reading after its last entry) or the section (at the end of
+    // the text) when missing, as WriteString does.
     static TIniEdit Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value);
     // The same, but a missing section or entry makes the edit fail as not found.
     static TIniEdit SetExisting(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value);
     // Removes every line of the ident in the last section of that name.
     static TIniEdit DeleteEntry(std::u16string_view Section, std::u16string_view Ident);
-    // Removes every section of that name, each from its header up to the next header.
+    // Removes every section of that name, each from its header up to the
+    // next header; of the common reading's section before the first header,
+    // only the entry lines (its comments and blank lines stay).
     static TIniEdit DeleteSection(std::u16string_view Section);
 };
 
@@ -63,12 +79,15 @@ struct TEditedBytes {
     std::string bytes;
 };
 
-// Applies `Edits` in order to the INI file whose bytes are `Bytes`. All or
-// nothing: when one operation finds nothing, the result is NotFound and no
-// bytes are given. Throws EEditError (dizevar/errors.h).
-DIZEVAR_API TEditedBytes EditINIBytes(std::string_view Bytes, std::span<const TIniEdit> Edits);
+// Applies `Edits` in order to the INI file whose bytes are `Bytes`, its
+// lines read in `Reading`. All or nothing: when one operation finds
+// nothing, the result is NotFound and no bytes are given. Throws EEditError
+// (dizevar/errors.h), also for a set whose texts the file would read back as
+// something else in `Reading` (FindUnkeptText in dizevar/ini_rules.h).
+DIZEVAR_API TEditedBytes EditINIBytes(std::string_view Bytes, std::span<const TIniEdit> Edits,
+                                      TIniReading Reading = TIniReading::Exact);
 
-// Applies `Edits` in order to the INI file at `Path` and writes it once,
+// Applies `Edits` in order to the INI file at `Path`, read in `Reading`, and writes it once,
 // safely (a new file beside it, flushed, renamed over it; mode, owner and
 // symbolic links kept). The file stays locked against other edits from the
 // read to the write; waits up to `LockWait` for another editor. A missing
@@ -76,7 +95,8 @@ DIZEVAR_API TEditedBytes EditINIBytes(std::string_view Bytes, std::span<const TI
 // something (its folder must exist). Throws EEditError, EFOpenError,
 // EFCreateError, EWriteError, or EFLockError when the wait runs out.
 DIZEVAR_API TEditResult EditINI(std::u16string_view Path, std::span<const TIniEdit> Edits,
-                                std::chrono::milliseconds LockWait = kEditLockWait);
+                                std::chrono::milliseconds LockWait = kEditLockWait,
+                                TIniReading Reading = TIniReading::Exact);
 
 // Rewrites the INI file at `Path` in the store's own layout, as LoadINI then
 // SaveINI would: what the store does not hold (lines before the first

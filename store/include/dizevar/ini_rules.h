@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dizevar/export.h"
+#include "dizevar/ini_reading.h"
 
 namespace dizevar {
 
@@ -15,10 +16,12 @@ enum class TEntryText { Section, Ident, Value };
 
 // Why a file cannot keep it.
 enum class TUnkeptReason {
-    LineBreak,      // a CR or LF would end the line there
-    Nul,            // a NUL would end the file's text there
-    EqualsInIdent,  // the ident would end at its first "="
-    ReadsAsHeader,  // an ident beginning with "[" and a value ending with "]" make a header line
+    LineBreak,       // a CR or LF would end the line there
+    Nul,             // a NUL would end the file's text there
+    EqualsInIdent,   // the ident would end at its first "="
+    ReadsAsHeader,   // an ident beginning with "[" and a value ending with "]" make a header line
+    BlankAtEdge,     // common reading: a space or tab at the start or end would be dropped
+    ReadsAsComment,  // common reading: an ident beginning with ";" or "#" makes a comment line
 };
 
 struct TUnkeptText {
@@ -29,11 +32,13 @@ struct TUnkeptText {
 };
 
 // The first problem, in the order section, ident, value, of the entry
-// `Ident`=`Value` in the section `Section` written to a file and read back;
-// nullopt when the file gives all three back unchanged. Pass empty texts for
-// those that an operation does not write (a section alone: empty ident and value).
+// `Ident`=`Value` in the section `Section` written to a file and read back
+// in `Reading`; nullopt when the file gives all three back unchanged. Pass
+// empty texts for those that an operation does not write (a section alone:
+// empty ident and value).
 DIZEVAR_API std::optional<TUnkeptText> FindUnkeptText(std::u16string_view Section, std::u16string_view Ident,
-                                                      std::u16string_view Value);
+                                                      std::u16string_view Value,
+                                                      TIniReading Reading = TIniReading::Exact);
 
 // Why a file cannot keep `Unkept`, as a sentence that names the texts as
 // given: `SectionName`, `IdentName` and `ValueName` ("SECTION" or "the

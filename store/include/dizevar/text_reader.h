@@ -1,5 +1,6 @@
 // Reading text files as the store's load reads them: the whole file in one
-// piece, decoded by its byte-order mark, split into lines.
+// piece, decoded by its byte-order mark, split into lines; an INI file into
+// a store in either reading.
 #pragma once
 
 #include <filesystem>
@@ -8,8 +9,11 @@
 #include <string_view>
 
 #include "dizevar/export.h"
+#include "dizevar/ini_reading.h"
 
 namespace dizevar {
+
+class TZemDIZEvar;
 
 // The file-system path that the text `Path` names (here: its UTF-8 bytes).
 DIZEVAR_API std::filesystem::path PathFromText(std::u16string_view Path);
@@ -21,6 +25,11 @@ DIZEVAR_API std::filesystem::path PathFromText(std::u16string_view Path);
 // ends before its first NUL. Throws EFOpenError when the file cannot be
 // opened or read.
 DIZEVAR_API std::u16string ReadTextFile(const std::filesystem::path& Path);
+
+// Replaces the sections of `Store` with those the INI file at `Path` holds
+// in `Reading`, when it has at least one line, as Store.LoadINI(Path) does
+// for the exact reading. An empty path does nothing. Throws EFOpenError.
+DIZEVAR_API void ReadINI(TZemDIZEvar& Store, std::u16string_view Path, TIniReading Reading = TIniReading::Exact);
 
 // Calls onLine(line) for each line of `Text`. A line ends at CR LF, CR or
 // LF; a break at the very end opens no further line, and the empty text has

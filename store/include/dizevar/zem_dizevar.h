@@ -19,8 +19,9 @@
 #include <string_view>
 
 #include "dizevar/component.h"
-#include "dizevar/section.h"
 #include "dizevar/export.h"
+#include "dizevar/ini_reading.h"
+#include "dizevar/section.h"
 
 namespace dizevar {
 
@@ -41,7 +42,9 @@ public:
     ~TZemDIZEvar() override;
 
     // Replaces the store with the INI file's sections when it has at least one
-    // line; an empty path does nothing. Throws EFOpenError.
+    // line; an empty path does nothing. Throws EFOpenError. The file is read
+    // exactly (TIniReading::Exact); ReadINI (dizevar/text_reader.h) reads it
+    // in the common reading.
     void LoadINI(std::u16string_view DIZEvarPath);
     // Writes the store as INI text; an empty path means the last loaded file.
     // Throws EEditError, writing nothing, when the store holds a text that
@@ -83,6 +86,10 @@ public:
     TNotifyEvent OnUpdate;
 
 private:
+    friend DIZEVAR_API void ReadINI(TZemDIZEvar& Store, std::u16string_view Path, TIniReading Reading);
+
+    // LoadINI in `reading`.
+    void Load(std::u16string_view path, TIniReading reading);
     // `Index` as a vector position; throws std::out_of_range outside the store.
     size_t CheckedIndex(int32_t Index) const;
 

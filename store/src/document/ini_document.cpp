@@ -56,7 +56,7 @@ void TIniDocument::Reparse() {
     detail::TSectionTable table;
     std::vector<TIniSection> sections;
     detail::TNameMap<size_t> last;
-    if (detail::LoadSectionsFromBytes(fBytes, table)) {
+    if (detail::LoadSectionsFromBytes(fBytes, table, fReading)) {
         sections.reserve(static_cast<size_t>(table.Count()));
         for (int32_t s = 0; s < table.Count(); ++s) {
             TIniSection& section = sections.emplace_back(Utf16ToUtf8(table.Name(s)));
@@ -140,7 +140,7 @@ void TIniDocument::ThrowNotOfType(std::string_view Section, std::string_view Ide
 }
 
 bool TIniDocument::Apply(const TIniEdit& Edit) {
-    const TEditedBytes edited = EditINIBytes(fBytes, {&Edit, 1});
+    const TEditedBytes edited = EditINIBytes(fBytes, {&Edit, 1}, fReading);
     if (edited.result.status == TEditStatus::NotFound) return false;
     fChanges.push_back(Edit);
     if (edited.result.status == TEditStatus::Changed) {
@@ -188,7 +188,7 @@ void TIniDocument::Save() {
             for (const TIniEdit& change : fChanges) {
                 // The editor leaves the bytes undefined when it changes nothing.
                 std::string next = current;
-                if (detail::EditBytesInPlace(next, {&change, 1}).status == TEditStatus::Changed)
+                if (detail::EditBytesInPlace(next, {&change, 1}, fReading).status == TEditStatus::Changed)
                     current = std::move(next);
             }
             written = current;

@@ -16,12 +16,13 @@ namespace dizevar {
 
 namespace {
 
+using detail::TByteOrderMark;
 using detail::TTextEncoding;
 
-// Refuses a set whose line the file would give back as something else.
-void CheckKeptByFile(const TIniEdit& edit) {
+// Refuses a set whose line the file would give back as something else in `reading`.
+void CheckKeptByFile(const TIniEdit& edit, TIniReading reading) {
     if (edit.kind != TIniEdit::TKind::Set) return;  // a delete of such a name finds nothing
-    const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value);
+    const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value, reading);
     if (!unkept) return;
     std::string message = UnkeptTextMessage(*unkept, "the section name", "the ident", "the value");
     message[0] = 'T';  // a sentence of its own
@@ -80,8 +81,9 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     out.findable = writable(edit.section) && !(usesIdent && !writable(edit.ident));
     if (!out.findable) return out;
     out.section = InUnits<Unit>(edit.section, encoding);
-    out.ident = InUnits<Unit>(edit.ident, encoding);
+    if (usesIdent) out.ident = InUnits<Unit>(edit.ident, encoding);  // a section delete may carry any ident
     if (edit.kind == TIniEdit::TKind::Set) {
+        out.value = InUnits<Unit>(edit.value, encoding);
         std::u16string header, entry, tail;
         detail::PutHeaderLine(edit.section, [&](std::u16string_view piece) { header += piece; });
         detail::PutEntryLine(edit.ident, edit.value, [&](std::u16string_view piece) { entry += piece; });
@@ -96,8 +98,8 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
 // Applies the operations in order; all or nothing.
 template <class Unit>
 TEditResult ApplyAll(std::basic_string<Unit>& units, size_t begin, std::span<const TIniEdit> edits,
-                     TTextEncoding encoding) {
-    detail::TTextEditor<Unit> editor(units, begin);
+                     TTextEncoding encoding, TIniReading reading) {
+    detail::TTextEditor<Unit> editor(units, begin, reading);
     bool changed = false;
     for (size_t i = 0; i < edits.size(); ++i) {
         const TEditStatus status = editor.Apply(InUnits<Unit>(edits[i], encoding));
@@ -135,8 +137,8 @@ void CheckReadsAsText(std::string_view bytes, TTextEncoding encoding) {
 }
 
 // The bytes are edited where they lie: a file of 50 MB is not copied.
-TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits) {
-    for (const TIniEdit& edit : edits) CheckKeptByFile(edit);
+TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits, TIniReading reading) {
+    for (const TIniEdit& edit : edits) CheckKeptByFile(edit, reading);
     const TTextEncoding encoding = DetectEncoding(bytes);
     CheckReadsAsText(bytes, encoding);
     for (const TIniEdit& edit : edits) CheckWritable(edit, encoding);
@@ -148,15 +150,22 @@ TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits
     if (encoding == TTextEncoding::Utf16Le || encoding == TTextEncoding::Utf16Be) {
         const bool bigEndian = encoding == TTextEncoding::Utf16Be;
         std::u16string units = Utf16Units(std::string_view(bytes).substr(mark), bigEndian);
-        result = ApplyAll(units, 0, edits, encoding);
+        result = ApplyAll(units, 0, edits, encoding, reading);
         if (result.status != TEditStatus::Changed) return result;
         const std::string oddByte = (bytes.size() - mark) % 2 ? bytes.substr(bytes.size() - 1) : std::string();
         bytes.resize(mark);
         AppendUtf16(bytes, units, bigEndian);
         bytes += oddByte;  // it stays last
     } else {
-        result = ApplyAll(bytes, mark, edits, encoding);
+        result = ApplyAll(bytes, mark, edits, encoding, reading);
         if (result.status != TEditStatus::Changed) return result;
+        // Deleted lines (in the common reading, lines before the first
+        // header) may leave a character such as U+FEFF first, whose bytes
+        // then read as a byte-order mark and change how the whole file reads.
+        if (mark == 0 && MarkOf(bytes) != TByteOrderMark::None)
+            throw EEditError(
+                "After this edit the file would begin with the bytes of a byte-order mark, which would change "
+                "how all of it reads");
         // Deleted bytes may have been all that kept an unmarked file from
         // reading as UTF-8; its other characters would then read differently.
         if (encoding == TTextEncoding::Windows1252 && !IsAscii(bytes) && IsUtf8(bytes))
@@ -170,10 +179,10 @@ TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits
 
 }  // namespace detail
 
-TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits) {
+TEditedBytes EditINIBytes(std::string_view bytes, std::span<const TIniEdit> edits, TIniReading reading) {
     TEditedBytes out;
     out.bytes.assign(bytes);
-    out.result = detail::EditBytesInPlace(out.bytes, edits);
+    out.result = detail::EditBytesInPlace(out.bytes, edits, reading);
     if (out.result.status != TEditStatus::Changed) out.bytes.clear();
     return out;
 }

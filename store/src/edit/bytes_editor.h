@@ -13,8 +13,9 @@ namespace dizevar::detail {
 // Applies `edits` in order to the INI file whose bytes `bytes` holds, in
 // place (room reserved beyond its size spares a copy when lines are added).
 // `bytes` holds the new file when the result is Changed, and anything
-// otherwise. Throws EEditError as EditINIBytes does.
-TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits);
+// otherwise. The lines are read in `reading`. Throws EEditError as
+// EditINIBytes does.
+TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits, TIniReading reading);
 
 // Throws EEditError for a file whose bytes the load cannot read as text
 // although it has some: ill-formed UTF-8 after a UTF-8 mark reads as no

@@ -77,10 +77,12 @@ TEditResult detail::EditFileBytes(const fs::path& file, const TBytesEdit& edit, 
     }
 }
 
-TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, std::chrono::milliseconds lockWait) {
+TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, std::chrono::milliseconds lockWait,
+                    TIniReading reading) {
     return detail::EditFileBytes(
-        platform::PathFromText(path), [&](std::string& bytes) { return detail::EditBytesInPlace(bytes, edits); },
-        RoomToGrow(edits), lockWait);
+        platform::PathFromText(path),
+        [&](std::string& bytes) { return detail::EditBytesInPlace(bytes, edits, reading); }, RoomToGrow(edits),
+        lockWait);
 }
 
 TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait) {

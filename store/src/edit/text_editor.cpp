@@ -1,6 +1,7 @@
 #include "edit/text_editor.h"
 
 #include <cstring>
+#include <optional>
 
 #include "format/line_rules.h"
 #include "format/line_scan.h"
@@ -43,19 +44,33 @@ std::basic_string_view<Unit> LineText(const Unit* units, const TLine& line) {
     return {units + line.begin, line.end - line.begin};
 }
 
-template <class Unit>
-bool IsHeader(const Unit* units, const TLine& line) {
-    return IsHeaderLine(LineText(units, line));
+// A line with what it is in the editor's reading; the parts count from the
+// line's start.
+struct TReadLine {
+    TLine at;
+    TLineParts parts;
+};
+
+// Calls onLine(TReadLine) for each line of units[begin, end).
+template <class Unit, class OnLine>
+void ForEachReadLine(const Unit* units, size_t begin, size_t end, TIniReading reading, OnLine&& onLine) {
+    ForEachUnitLine(units, begin, end, [&](const TLine& line) {
+        const size_t eq = line.eq == kNone ? kNone : line.eq - line.begin;
+        onLine(TReadLine{line, ReadLine(LineText(units, line), eq, reading)});
+    });
 }
 
-// Where the entry line's ident ends, from the line's start.
-inline size_t IdentEnd(const TLine& line) {
-    return SplitEntryAt(line.eq == kNone ? kNone : line.eq - line.begin).identEnd;
+// The section name of a header, or the ident of an entry.
+template <class Unit>
+std::basic_string_view<Unit> NameOf(const Unit* units, const TReadLine& line) {
+    return {units + line.at.begin + line.parts.nameBegin, line.parts.nameEnd - line.parts.nameBegin};
 }
 
+// The style of a common-reading entry line with "=", or the empty style.
 template <class Unit>
-std::basic_string_view<Unit> IdentOf(const Unit* units, const TLine& line) {
-    return {units + line.begin, IdentEnd(line)};
+TEntryStyle<Unit> StyleOf(const Unit* units, const std::optional<TReadLine>& line) {
+    if (!line) return {};
+    return StyleOfEntry(LineText(units, line->at), line->parts);
 }
 
 template <class Unit>
@@ -64,10 +79,11 @@ constexpr Unit kCrLf[] = {Unit('\r'), Unit('\n')};
 }  // namespace
 
 template <class Unit>
-TTextEditor<Unit>::TTextEditor(std::basic_string<Unit>& units, size_t begin)
+TTextEditor<Unit>::TTextEditor(std::basic_string<Unit>& units, size_t begin, TIniReading reading)
     : fUnits(units),
       fBegin(begin),
-      fEnd(begin + TextBeforeNul(std::basic_string_view<Unit>(units).substr(begin)).size()) {}
+      fEnd(begin + TextBeforeNul(std::basic_string_view<Unit>(units).substr(begin)).size()),
+      fReading(reading) {}
 
 template <class Unit>
 TEditStatus TTextEditor<Unit>::Apply(const TUnitEdit<Unit>& edit) {
@@ -112,68 +128,138 @@ void TTextEditor<Unit>::Splice(size_t at, size_t length, TView with) {
 
 // The entry changed is the one ReadString reads: the last entry of the ident
 // in the last section of the name. A missing entry goes after the last
-// non-blank line of that section, a missing section at the end of the text,
-// after as many blank lines as stand before the text's last header (blank
-// lines already at the end count; one when the text shows no such gap).
+// non-blank line of that section (in the common reading after its last
+// entry, where it has one), a missing section at the end of the text, after
+// as many blank lines as stand before the text's last header (blank lines
+// already at the end count; one when the text shows no such gap). In the
+// common reading the lines before the first header are the section with the
+// empty name once they hold an entry; a new one goes right before the first
+// header (at the end of a text without one), never under a "[]" header.
 template <class Unit>
 TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
     const Unit* units = fUnits.data();
     const TView section(edit.section);
     const TView ident(edit.ident);
+    const TView value(edit.value);
+    const bool common = fReading == TIniReading::Common;
 
-    bool inTarget = false;
+    bool inTarget = common && edit.findable && section.empty();  // the lines before the first header
     bool sectionFound = false;
     size_t insertAt = 0;      // after the last non-blank line of the section
     bool insertOpen = false;  // that line has no line end
+    bool hasEntry = false;    // the section holds an entry; the last one ends at entryAt
+    size_t entryAt = 0;
+    bool entryOpen = false;
     bool entryFound = false;
-    TLine entry{};  // the last line of the ident in the section
+    TReadLine entry{};                      // the last line of the ident in the section
+    std::optional<TReadLine> sectionStyle;  // the section's last entry with "="
+    std::optional<TReadLine> styleBefore;   // the last entry with "=" before the section
+    std::optional<TReadLine> lastStyle;     // the last entry with "=" of the text
+    size_t firstHeader = kNone;
 
     bool anyNonBlank = false;  // some line before is not blank
     size_t blankRun = 0;       // blank lines right before the current line (at the end: the trailing ones)
     long gap = -1;             // blank lines before the last header, after a non-blank line; -1: none such
     bool lastOpen = false;     // the text's last line has no line end
 
-    ForEachUnitLine(units, fBegin, fEnd, [&](const TLine& line) {
-        if (IsBlankLine(LineText(units, line))) {
+    ForEachReadLine(units, fBegin, fEnd, fReading, [&](const TReadLine& line) {
+        const TLineKind kind = line.parts.kind;
+        if (kind == TLineKind::Blank) {
             ++blankRun;
             return;
         }
-        if (IsHeader(units, line)) {
+        if (kind == TLineKind::Header) {
+            if (firstHeader == kNone) firstHeader = line.at.begin;
             gap = anyNonBlank ? static_cast<long>(blankRun) : -1;
-            inTarget = edit.findable && HeaderName(LineText(units, line)) == section;
+            inTarget = edit.findable && NameOf(units, line) == section;
             if (inTarget) {
                 sectionFound = true;
-                entryFound = false;
+                hasEntry = entryFound = false;
+                sectionStyle.reset();
+                styleBefore = lastStyle;
             }
-        } else if (inTarget && IdentOf(units, line) == ident) {
-            entryFound = true;
-            entry = line;
+        } else if (kind == TLineKind::Entry) {
+            const bool withEquals = line.parts.eq != kNone;
+            if (inTarget) {
+                sectionFound = true;
+                hasEntry = true;
+                entryAt = line.at.next;
+                entryOpen = line.at.Open();
+                if (NameOf(units, line) == ident) {
+                    entryFound = true;
+                    entry = line;
+                }
+                if (withEquals) sectionStyle = line;
+            }
+            if (withEquals) lastStyle = line;
         }
         if (inTarget) {
-            insertAt = line.next;
-            insertOpen = line.Open();
+            insertAt = line.at.next;
+            insertOpen = line.at.Open();
         }
         anyNonBlank = true;
         blankRun = 0;
-        lastOpen = line.Open();
+        lastOpen = line.at.Open();
     });
 
-    const TView eol = LineEnd();
+    const TEntryStyle<Unit> style = StyleOf(units, sectionStyle ? sectionStyle : styleBefore);
     if (entryFound) {
-        // The ident stays; what follows it becomes "=" and the value (a line
-        // without "=" is an entry of the empty ident, all value).
-        const size_t from = entry.begin + IdentEnd(entry);
-        if (TView(units + from, entry.end - from) == TView(edit.entryTail)) return TEditStatus::Unchanged;
-        Splice(from, entry.end - from, edit.entryTail);
+        const size_t b = entry.at.begin;
+        const TLineParts& p = entry.parts;
+        if (!common) {
+            // The ident stays; what follows it becomes "=" and the value (a
+            // line without "=" is an entry of the empty ident, all value).
+            const size_t from = b + p.nameEnd;
+            if (TView(units + from, entry.at.end - from) == TView(edit.entryTail)) return TEditStatus::Unchanged;
+            Splice(from, entry.at.end - from, edit.entryTail);
+            return TEditStatus::Changed;
+        }
+        // Only the value's own text changes, between the blanks around it.
+        const TView current(units + b + p.valueBegin, p.valueEnd - p.valueBegin);
+        if (current == value) return TEditStatus::Unchanged;
+        if (!current.empty()) {
+            Splice(b + p.valueBegin, current.size(), value);
+            return TEditStatus::Changed;
+        }
+        // An ident without "=" gets it, with the blanks of the section's
+        // style; an empty value goes right after "=", behind the blanks that
+        // stand before it.
+        std::basic_string<Unit> tail;
+        if (p.eq == kNone) {
+            PutStyledEntryLine(TEntryStyle<Unit>{{}, style.beforeEq, style.afterEq}, TView(), value,
+                               [&](TView piece) { tail.append(piece); });
+            Splice(b + p.nameEnd, 0, tail);
+        } else {
+            tail.append(StyleOfEntry(LineText(units, entry.at), p).afterEq);
+            tail.append(value);
+            Splice(b + p.eq + 1, 0, tail);
+        }
         return TEditStatus::Changed;
     }
     if (edit.existingOnly) return TEditStatus::NotFound;
 
+    const TView eol = LineEnd();
     std::basic_string<Unit> added;
+    const auto addEntryLine = [&](const TEntryStyle<Unit>& lineStyle) {
+        if (common)
+            PutStyledEntryLine(lineStyle, ident, value, [&](TView piece) { added.append(piece); });
+        else
+            added += edit.entryLine;
+        added += eol;
+    };
     size_t at;
     if (sectionFound) {
-        at = insertAt;
-        if (insertOpen) added += eol;
+        at = common && hasEntry ? entryAt : insertAt;
+        if (common && hasEntry ? entryOpen : insertOpen) added += eol;
+        addEntryLine(style);
+    } else if (common && section.empty()) {
+        if (firstHeader != kNone) {
+            at = firstHeader;
+        } else {
+            at = fEnd;
+            if (lastOpen) added += eol;
+        }
+        addEntryLine({});
     } else {
         at = fEnd;
         if (lastOpen) added += eol;
@@ -183,28 +269,27 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
         }
         added += edit.headerLine;
         added += eol;
+        addEntryLine(StyleOf(units, lastStyle));
     }
-    added += edit.entryLine;
-    added += eol;
     Splice(at, 0, added);
     return TEditStatus::Changed;
 }
 
+// In the common reading, comment lines are no entries and stay.
 template <class Unit>
 TEditStatus TTextEditor<Unit>::DeleteEntry(const TUnitEdit<Unit>& edit) {
     const Unit* units = fUnits.data();
     const TView section(edit.section);
     const TView ident(edit.ident);
     std::vector<std::pair<size_t, size_t>> doomed;  // the lines of the ident in the last section of the name
-    bool inTarget = false;
+    bool inTarget = fReading == TIniReading::Common && section.empty();  // the lines before the first header
     if (edit.findable)
-        ForEachUnitLine(units, fBegin, fEnd, [&](const TLine& line) {
-            if (IsBlankLine(LineText(units, line))) return;
-            if (IsHeader(units, line)) {
-                inTarget = HeaderName(LineText(units, line)) == section;
+        ForEachReadLine(units, fBegin, fEnd, fReading, [&](const TReadLine& line) {
+            if (line.parts.kind == TLineKind::Header) {
+                inTarget = NameOf(units, line) == section;
                 if (inTarget) doomed.clear();
-            } else if (inTarget && IdentOf(units, line) == ident) {
-                doomed.emplace_back(line.begin, line.next);
+            } else if (line.parts.kind == TLineKind::Entry && inTarget && NameOf(units, line) == ident) {
+                doomed.emplace_back(line.at.begin, line.at.next);
             }
         });
     if (doomed.empty()) return TEditStatus::NotFound;
@@ -212,17 +297,23 @@ TEditStatus TTextEditor<Unit>::DeleteEntry(const TUnitEdit<Unit>& edit) {
     return TEditStatus::Changed;
 }
 
+// Each section goes from its header to the next header. The section with
+// the empty name before the first header (common reading) has no header:
+// its entry lines go, its comments and blank lines stay.
 template <class Unit>
 TEditStatus TTextEditor<Unit>::DeleteSection(const TUnitEdit<Unit>& edit) {
     const Unit* units = fUnits.data();
     const TView section(edit.section);
-    std::vector<std::pair<size_t, size_t>> doomed;  // each section of the name, header to next header
+    std::vector<std::pair<size_t, size_t>> doomed;  // each section of the name
+    bool beforeHeaders = fReading == TIniReading::Common && section.empty();
     size_t from = kNone;
     if (edit.findable)
-        ForEachUnitLine(units, fBegin, fEnd, [&](const TLine& line) {
-            if (!IsHeader(units, line)) return;
-            if (from != kNone) doomed.emplace_back(from, line.begin);
-            from = HeaderName(LineText(units, line)) == section ? line.begin : kNone;
+        ForEachReadLine(units, fBegin, fEnd, fReading, [&](const TReadLine& line) {
+            if (line.parts.kind == TLineKind::Entry && beforeHeaders) doomed.emplace_back(line.at.begin, line.at.next);
+            if (line.parts.kind != TLineKind::Header) return;
+            beforeHeaders = false;
+            if (from != kNone) doomed.emplace_back(from, line.at.begin);
+            from = NameOf(units, line) == section ? line.at.begin : kNone;
         });
     if (from != kNone) doomed.emplace_back(from, fEnd);
     if (doomed.empty()) return TEditStatus::NotFound;

@@ -2,8 +2,9 @@
 // code units (bytes of an 8-bit or UTF-8 file, UTF-16 code units), so that
 // every unit the operations do not touch stays where it was.
 //
-// The rules of the lines are format/line_rules.h's. Each decision they make looks
-// at ASCII characters alone ("[", "]", "=", CR, LF, NUL), which stand for
+// The rules of the lines are format/line_rules.h's, in the reading the
+// editor is given. Each decision they make looks at ASCII characters alone
+// ("[", "]", "=", ";", "#", space, tab, CR, LF, NUL), which stand for
 // themselves in each encoding a file may have; names are compared in the
 // file's own units, which is the same as comparing the decoded texts
 // because each encoding maps texts to units one to one.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "dizevar/ini_editor.h"
+#include "dizevar/ini_reading.h"
 
 namespace dizevar::detail {
 
@@ -25,6 +27,7 @@ struct TUnitEdit {
     TIniEdit::TKind kind = TIniEdit::TKind::Set;
     std::basic_string<Unit> section;  // the names looked for
     std::basic_string<Unit> ident;
+    std::basic_string<Unit> value;       // Set
     std::basic_string<Unit> headerLine;  // Set: the lines it may add, as the save writes them
     std::basic_string<Unit> entryLine;
     std::basic_string<Unit> entryTail;  // Set: what follows the ident in its entry line ("=" and the value)
@@ -35,12 +38,12 @@ struct TUnitEdit {
 };
 
 // An INI text inside a buffer of code units: the text is units[begin, end),
-// the part before the first NUL. Units outside it (a mark before it, what
-// follows a NUL) are never touched.
+// the part before the first NUL, read in `reading`. Units outside it (a mark
+// before it, what follows a NUL) are never touched.
 template <class Unit>
 class TTextEditor {
 public:
-    TTextEditor(std::basic_string<Unit>& units, size_t begin);
+    TTextEditor(std::basic_string<Unit>& units, size_t begin, TIniReading reading);
 
     // Applies one operation; what it did.
     TEditStatus Apply(const TUnitEdit<Unit>& edit);
@@ -62,6 +65,7 @@ private:
     std::basic_string<Unit>& fUnits;
     size_t fBegin;
     size_t fEnd;
+    TIniReading fReading;
 };
 
 extern template class TTextEditor<char>;

@@ -3,12 +3,13 @@
 
 #include <string_view>
 
+#include "dizevar/ini_reading.h"
 #include "table/section_table.h"
 
 namespace dizevar::detail {
 
-// Fills `sections` from a file's bytes as LoadINI reads a file; false when
-// they hold no line.
-bool LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sections);
+// Fills `sections` from a file's bytes as a load in `reading` reads a file;
+// false when they hold no line.
+bool LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sections, TIniReading reading);
 
 }  // namespace dizevar::detail

@@ -1,14 +1,17 @@
 // The rules of the INI line format, in one place: how a text splits into
-// lines, what a header, a blank line and an entry are, how an entry splits
-// into ident and value, how the save writes a section, and which texts a
-// saved file would read back as something else. The load, the save and the
+// lines, what a header, a blank line, a comment and an entry are in each
+// reading (dizevar/ini_reading.h), how an entry splits into ident and value,
+// how the save and the editor write lines, and which texts a saved file
+// would read back as something else. The load, the save, the editor and the
 // tool's checks (through FindUnkeptText) ask these functions; none restates
 // a rule.
 //
-// The line tests look at single code units and trim nothing. They take
-// views of UTF-16 code units, or of bytes where a caller works on bytes
-// whose lines are ASCII (the load's scan of an unmarked file): there byte i
-// is code unit i, so the answers are the same.
+// The line rules look at single code units: the characters they test
+// ("[", "]", "=", ";", "#", space, tab) are ASCII. They take views of
+// UTF-16 code units, or of bytes where a caller works on bytes whose lines
+// are ASCII (the load's scan of an unmarked file) or on a file's own units
+// (the editor): there the ASCII characters are the same units, so the
+// answers are the same.
 //
 // format/line_scan.h holds the load's vectorised split of a text into lines,
 // which must agree with ForEachTextLine below; the tests hold the two
@@ -21,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dizevar/ini_reading.h"
 #include "dizevar/ini_rules.h"
 
 namespace dizevar::detail {
@@ -60,66 +64,96 @@ constexpr std::basic_string_view<Unit> TextBeforeNul(std::basic_string_view<Unit
 // ---- Line kinds -----------------------------------------------------------
 
 enum class TLineKind {
-    Header,  // "[" first, "]" last, at least two characters
-    Blank,   // no characters at all
-    Entry,   // any other line (before the first header, the load ignores it)
+    Header,   // exact: "[" first, "]" last, at least two characters; common: the same once trimmed
+    Blank,    // exact: no characters at all; common: none but blanks
+    Comment,  // common only: ";" or "#" first once trimmed
+    Entry,    // any other line (before the first header, only the common reading keeps it)
 };
 
+// The blanks that the common reading trims from a line and its texts.
 template <class Unit>
-constexpr bool IsHeaderLine(std::basic_string_view<Unit> line) {
-    return line.size() >= 2 && line.front() == Unit('[') && line.back() == Unit(']');
+constexpr bool IsBlank(Unit c) {
+    return c == Unit(' ') || c == Unit('\t');
 }
 
-template <class Unit>
-constexpr bool IsBlankLine(std::basic_string_view<Unit> line) {
-    return line.empty();
-}
-
-template <class Unit>
-constexpr TLineKind KindOfLine(std::basic_string_view<Unit> line) {
-    if (IsHeaderLine(line)) return TLineKind::Header;
-    if (IsBlankLine(line)) return TLineKind::Blank;
-    return TLineKind::Entry;
-}
-
-// The section name of a header line: everything between its first and its
-// last character ("[", "]" and "=" included).
-template <class Unit>
-constexpr std::basic_string_view<Unit> HeaderName(std::basic_string_view<Unit> line) {
-    return {line.data() + 1, line.size() - 2};
-}
-
-// ---- Entries --------------------------------------------------------------
-
-// Where an entry line of n units splits: the ident is [0, identEnd), the
-// value [valueBegin, n).
-struct TEntrySplit {
-    size_t identEnd;
-    size_t valueBegin;
+// What a line is and where its texts lie, as offsets into the line.
+struct TLineParts {
+    TLineKind kind = TLineKind::Blank;
+    size_t nameBegin = 0;  // Header: the section name; Entry: the ident
+    size_t nameEnd = 0;
+    size_t valueBegin = 0;  // Entry: the value
+    size_t valueEnd = 0;
+    size_t eq = std::string_view::npos;  // Entry: its first "=", or npos
 };
 
-// The split of an entry line whose first "=" is at `firstEq` (npos when it
-// has none): the ident before it, the value after it; a line without "="
-// has an empty ident and is all value.
-constexpr TEntrySplit SplitEntryAt(size_t firstEq) {
-    return firstEq == std::string_view::npos ? TEntrySplit{0, 0} : TEntrySplit{firstEq, firstEq + 1};
+// The parts of `line` in reading R; `firstEq` is the position of its first
+// "=", or npos when it has none (the load's scan finds it on its way).
+template <TIniReading R, class Unit>
+constexpr TLineParts ReadLineAs(std::basic_string_view<Unit> line, size_t firstEq) {
+    constexpr size_t npos = std::basic_string_view<Unit>::npos;
+    const size_t n = line.size();
+    if constexpr (R == TIniReading::Exact) {
+        if (n >= 2 && line.front() == Unit('[') && line.back() == Unit(']'))
+            return {TLineKind::Header, 1, n - 1, 0, 0, npos};
+        if (n == 0) return {};
+        // A line without "=" has an empty ident and is all value.
+        if (firstEq == npos) return {TLineKind::Entry, 0, 0, 0, n, npos};
+        return {TLineKind::Entry, 0, firstEq, firstEq + 1, n, firstEq};
+    } else {
+        size_t b = 0;
+        size_t e = n;
+        while (b != e && IsBlank(line[b])) ++b;
+        if (b == e) return {};
+        while (IsBlank(line[e - 1])) --e;
+        const Unit first = line[b];
+        if (first == Unit(';') || first == Unit('#')) return {TLineKind::Comment, b, e, e, e, npos};
+        if (first == Unit('[') && line[e - 1] == Unit(']') && e - b >= 2) {
+            size_t nb = b + 1;
+            size_t ne = e - 1;
+            while (nb != ne && IsBlank(line[nb])) ++nb;
+            while (nb != ne && IsBlank(line[ne - 1])) --ne;
+            return {TLineKind::Header, nb, ne, ne, ne, npos};
+        }
+        // A line without "=" is an ident without a value.
+        if (firstEq == npos) return {TLineKind::Entry, b, e, e, e, npos};
+        size_t ie = firstEq;
+        while (ie != b && IsBlank(line[ie - 1])) --ie;
+        size_t vb = firstEq + 1;
+        while (vb != e && IsBlank(line[vb])) ++vb;
+        return {TLineKind::Entry, b, ie, vb, e, firstEq};
+    }
+}
+
+// The same, with the reading chosen at run time.
+template <class Unit>
+constexpr TLineParts ReadLine(std::basic_string_view<Unit> line, size_t firstEq, TIniReading reading) {
+    return reading == TIniReading::Exact ? ReadLineAs<TIniReading::Exact>(line, firstEq)
+                                         : ReadLineAs<TIniReading::Common>(line, firstEq);
 }
 
 template <class Unit>
-constexpr TEntrySplit SplitEntry(std::basic_string_view<Unit> line) {
-    return SplitEntryAt(line.find(Unit('=')));
+constexpr TLineParts ReadLine(std::basic_string_view<Unit> line, TIniReading reading) {
+    return ReadLine(line, line.find(Unit('=')), reading);
 }
 
 template <class Unit>
-struct TEntryParts {
-    std::basic_string_view<Unit> ident;
+constexpr TLineKind KindOfLine(std::basic_string_view<Unit> line, TIniReading reading) {
+    return ReadLine(line, reading).kind;
+}
+
+// The texts of a header (its name) or an entry (ident and value).
+template <class Unit>
+struct TLineTexts {
+    TLineKind kind;
+    std::basic_string_view<Unit> name;  // the section name or the ident
     std::basic_string_view<Unit> value;
 };
 
 template <class Unit>
-constexpr TEntryParts<Unit> EntryParts(std::basic_string_view<Unit> line) {
-    const TEntrySplit split = SplitEntry(line);
-    return {line.substr(0, split.identEnd), line.substr(split.valueBegin)};
+constexpr TLineTexts<Unit> LineTexts(std::basic_string_view<Unit> line, TIniReading reading) {
+    const TLineParts p = ReadLine(line, reading);
+    return {p.kind, line.substr(p.nameBegin, p.nameEnd - p.nameBegin),
+            line.substr(p.valueBegin, p.valueEnd - p.valueBegin)};
 }
 
 // ---- Writing --------------------------------------------------------------
@@ -157,6 +191,39 @@ void PutSavedSection(std::u16string_view name, size_t entries, IdentAt&& identAt
     put(kSavedLineEnd);
 }
 
+// How the editor writes a new entry line in the common reading: like a
+// neighbour entry, with its indentation and the blanks around its "=".
+template <class Unit>
+struct TEntryStyle {
+    std::basic_string_view<Unit> indent;
+    std::basic_string_view<Unit> beforeEq;
+    std::basic_string_view<Unit> afterEq;
+};
+
+// The style of a common-reading entry `line` that has "=" (parts `p`). An
+// empty value has no blanks after "=" that are not also the line's
+// trailing ones, so there the blanks before "=" stand for them too.
+template <class Unit>
+constexpr TEntryStyle<Unit> StyleOfEntry(std::basic_string_view<Unit> line, const TLineParts& p) {
+    const std::basic_string_view<Unit> before = line.substr(p.nameEnd, p.eq - p.nameEnd);
+    const bool noValue = p.valueBegin == p.valueEnd;
+    return {line.substr(0, p.nameBegin), before, noValue ? before : line.substr(p.eq + 1, p.valueBegin - p.eq - 1)};
+}
+
+// An entry line in `style`, without its line end; the empty style writes
+// what PutEntryLine writes.
+template <class Unit, class Put>
+void PutStyledEntryLine(const TEntryStyle<Unit>& style, std::basic_string_view<Unit> ident,
+                        std::basic_string_view<Unit> value, Put&& put) {
+    static constexpr Unit kEquals[] = {Unit('=')};
+    put(style.indent);
+    put(ident);
+    put(style.beforeEq);
+    put(std::basic_string_view<Unit>(kEquals, 1));
+    put(style.afterEq);
+    put(value);
+}
+
 // ---- What a file cannot keep ----------------------------------------------
 
 // Why `text` cannot stand inside a line, if it cannot: a line break would
@@ -169,9 +236,9 @@ inline std::optional<TUnkeptReason> UnkeptInLine(std::u16string_view text) {
     return std::nullopt;
 }
 
-// The other checks of FindUnkeptText (dizevar/ini_rules.h) write the entry
-// line as the save does and read it back as the load does, so they follow
-// these rules wherever they change.
+// The other checks of FindUnkeptText (dizevar/ini_rules.h) write the header
+// and the entry line as the save does and read them back as the load does in
+// the reading asked for, so they follow these rules wherever they change.
 
 // The lines of `text`, split as ForEachTextLine splits them.
 std::vector<std::u16string> SplitLines(std::u16string_view text);

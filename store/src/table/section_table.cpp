@@ -86,13 +86,13 @@ TSectionTable::TEntryRec TSectionTable::PutEntry(std::u16string_view ident, std:
 size_t TSectionTable::EditUnits(const TEntryRec& e) const {
     const size_t identLen = LenOf(e.at, e.identLen);
     const uint64_t v = ValueAt(e.at, identLen);
-    return static_cast<size_t>(v - (e.at & ~kGap)) + LenOf(v, e.valueLen);
+    return static_cast<size_t>(v - (e.at & kPlace)) + LenOf(v, e.valueLen);
 }
 
 void TSectionTable::Discard(const TEntryRec& e) {
     if (!(e.at & kEdit)) return;
     fEditGarbage += EditUnits(e) + 1;
-    if (e.identLen == kLongLen) fLongLengths.erase(e.at & ~kGap);
+    if (e.identLen == kLongLen) fLongLengths.erase(e.at & kPlace);
     if (e.valueLen == kLongLen) fLongLengths.erase(ValueAt(e.at, LenOf(e.at, e.identLen)));
 }
 
@@ -251,7 +251,7 @@ void TSectionTable::Compact() {
         const size_t to = edit.size();
         const char16_t* p = Ptr(at);
         edit.insert(edit.end(), p, p + units);
-        return static_cast<uint64_t>(to) | kEdit | (at & kGap);
+        return static_cast<uint64_t>(to) | kEdit | (at & ~kPlace);
     };
     for (TSectionRec& r : fSections) {
         r.nameAt = move(r.nameAt, r.nameLen);
@@ -263,7 +263,7 @@ void TSectionTable::Compact() {
                 const uint64_t v = ValueAt(e.at, identLen);
                 const size_t valueLen = LenOf(v, e.valueLen);
                 e.at = move(e.at, EditUnits(e));
-                if (e.identLen == kLongLen) longLengths[e.at & ~kGap] = identLen;
+                if (e.identLen == kLongLen) longLengths[e.at & kPlace] = identLen;
                 if (e.valueLen == kLongLen) longLengths[ValueAt(e.at, identLen)] = valueLen;
             }
             entries.push_back(e);

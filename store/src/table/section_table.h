@@ -49,12 +49,19 @@ public:
         fSections.push_back(std::move(r));
     }
     // A load: an entry of the current section, its ident [at, identEnd) and
-    // its value [valueAt, end); the value follows the ident or the one "="
-    // after it.
+    // its value [valueAt, end), which follows the ident: right after it, or
+    // after the "=" (and in the common reading the blanks) between them.
     void AddLoadedEntry(size_t at, size_t identEnd, size_t valueAt, size_t end) {
         TSectionRec& s = fSections.back();
-        const bool gap = valueAt != identEnd;
-        fEntries.push_back(EntryOf(static_cast<uint64_t>(at) | (gap ? kGap : 0), identEnd - at, end - valueAt));
+        const size_t gap = valueAt - identEnd;
+        uint64_t place = static_cast<uint64_t>(at);
+        if (gap < kLongGap) {
+            place |= static_cast<uint64_t>(gap) << kGapShift;
+        } else {
+            place |= kLongGap << kGapShift;
+            fLongGaps[place & kPlace] = gap;
+        }
+        fEntries.push_back(EntryOf(place, identEnd - at, end - valueAt));
         ++s.count;
         ++s.capacity;
     }
@@ -90,13 +97,17 @@ public:
     void Replace(int32_t s, const TSection& value);
 
 private:
+    // An entry's place: the offset of its ident (bits 0-47), the units
+    // between ident and value (bits 48-62; all ones: in fLongGaps) and kEdit.
     static constexpr uint64_t kEdit = 1ull << 63;  // the text is in the edit arena
-    static constexpr uint64_t kGap = 1ull << 62;   // one unit ("=") between ident and value
-    static constexpr uint64_t kOffset = kGap - 1;
-    static constexpr uint32_t kLongLen = 0xFFFFFFFFu;  // the length is in fLongLengths
-    static constexpr uint32_t kIndexFrom = 12;         // shorter sections are walked
+    static constexpr unsigned kGapShift = 48;
+    static constexpr uint64_t kLongGap = 0x7FFF;
+    static constexpr uint64_t kOffset = (1ull << kGapShift) - 1;
+    static constexpr uint64_t kPlace = kEdit | kOffset;  // a place without its gap
+    static constexpr uint32_t kLongLen = 0xFFFFFFFFu;    // the length is in fLongLengths
+    static constexpr uint32_t kIndexFrom = 12;           // shorter sections are walked
 
-    // One entry: the ident at `at`, the value right after it (after the gap).
+    // One entry: the ident at `at`, the value after it (after the gap).
     struct TEntryRec {
         uint64_t at;
         uint32_t identLen;
@@ -117,11 +128,11 @@ private:
     const TEntryRec& EntryRec(int32_t s, int32_t j) const { return fEntries[Rec(s).first + static_cast<size_t>(j)]; }
     const char16_t* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
     size_t LenOf(uint64_t textAt, uint32_t stored) const {
-        return stored != kLongLen ? stored : fLongLengths.at(textAt & ~kGap);
+        return stored != kLongLen ? stored : fLongLengths.at(textAt & kPlace);
     }
     uint32_t StoreLen(uint64_t textAt, size_t len) {
         if (len < kLongLen) return static_cast<uint32_t>(len);
-        fLongLengths[textAt & ~kGap] = len;
+        fLongLengths[textAt & kPlace] = len;
         return kLongLen;
     }
     TEntryRec EntryOf(uint64_t at, size_t identLen, size_t valueLen) {
@@ -130,7 +141,10 @@ private:
         e.valueLen = StoreLen(ValueAt(at, identLen), valueLen);
         return e;
     }
-    static uint64_t ValueAt(uint64_t at, size_t identLen) { return (at & ~kGap) + identLen + (at & kGap ? 1 : 0); }
+    uint64_t ValueAt(uint64_t at, size_t identLen) const {
+        const uint64_t gap = (at >> kGapShift) & kLongGap;
+        return (at & kPlace) + identLen + (gap != kLongGap ? gap : fLongGaps.at(at & kPlace));
+    }
     std::u16string_view IdentOf(const TEntryRec& e) const { return {Ptr(e.at), LenOf(e.at, e.identLen)}; }
     std::u16string_view ValueOf(const TEntryRec& e) const {
         const uint64_t v = ValueAt(e.at, LenOf(e.at, e.identLen));
@@ -167,6 +181,7 @@ private:
     TPositionIndex fByName;
     std::unordered_map<uint64_t, size_t> fLongLengths;  // lengths of 2^32 - 1 units and more
     TBuildLock fIndexBuild;                             // taken while a lookup builds an ident index
+    std::unordered_map<uint64_t, size_t> fLongGaps;     // gaps of kLongGap units and more (loaded entries only)
 };
 
 }  // namespace dizevar::detail
