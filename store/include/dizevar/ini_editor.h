@@ -1,25 +1,26 @@
-// Lossless edits of INI files: values set, entries and sections deleted in
-// the file's own text, under a lock, with every other byte kept as it was.
-//
-// The file's lines are read in one of two readings (dizevar/ini_reading.h);
-// the exact one is the default. An edit changes only what it must: the value
-// of the entry it sets (exact: all after the first "="; common: the value's
-// own text, between the blanks around it), the lines it adds or the lines it
-// deletes. Blank lines, comment lines, spacing, each line's own line end,
-// the byte-order mark (or its absence), the encoding and whatever follows a
-// NUL stay. Loading the edited file in the same reading gives exactly the
-// store that the same operations give on the store loaded from the original
-// (WriteString for a set; in the common reading a new section with the empty
-// name stands first, before the first header, and that section goes when
-// its last entry does).
-//
-// In the common reading a new entry goes right after the last entry of its
-// section and takes the indentation and the blanks around "=" of the
-// section's last entry with "=" (else of the nearest such entry before it;
-// else it is written ident=value); an entry without "=" gets "=" and the
-// value likewise; an empty value is written right after "=", behind the
-// blanks that stand before "=". No "[]" header is ever written for the
-// section with the empty name: its entries stand before the first header.
+/// \file
+/// Lossless edits of INI files: values set, entries and sections deleted in
+/// the file's own text, under a lock, with every other byte kept as it was.
+///
+/// The file's lines are read in one of two readings (dizevar/ini_reading.h);
+/// the exact one is the default. An edit changes only what it must: the value
+/// of the entry it sets (exact: all after the first "="; common: the value's
+/// own text, between the blanks around it), the lines it adds or the lines it
+/// deletes. Blank lines, comment lines, spacing, each line's own line end,
+/// the byte-order mark (or its absence), the encoding and whatever follows a
+/// NUL stay. Loading the edited file in the same reading gives exactly the
+/// store that the same operations give on the store loaded from the original
+/// (WriteString for a set; in the common reading a new section with the empty
+/// name stands first, before the first header, and that section goes when
+/// its last entry does).
+///
+/// In the common reading a new entry goes right after the last entry of its
+/// section and takes the indentation and the blanks around "=" of the
+/// section's last entry with "=" (else of the nearest such entry before it;
+/// else it is written ident=value); an entry without "=" gets "=" and the
+/// value likewise; an empty value is written right after "=", behind the
+/// blanks that stand before "=". No "[]" header is ever written for the
+/// section with the empty name: its entries stand before the first header.
 #pragma once
 
 #include <chrono>
@@ -34,76 +35,79 @@
 
 namespace dizevar {
 
-// One operation of an edit.
+/// One operation of an edit.
 struct DIZEVAR_API TIniEdit {
+    /// What the operation does.
     enum class TKind { Set, DeleteEntry, DeleteSection };
 
-    TKind kind = TKind::Set;
-    std::u16string section;
-    std::u16string ident;       // Set and DeleteEntry
-    std::u16string value;       // Set
-    bool existingOnly = false;  // Set: change an entry that exists, never add one
+    TKind kind = TKind::Set;    ///< what it does
+    std::u16string section;     ///< the section it works on (the last of that name)
+    std::u16string ident;       ///< Set and DeleteEntry
+    std::u16string value;       ///< Set
+    bool existingOnly = false;  ///< Set: change an entry that exists, never add one
 
-    // Sets the value that ReadString(Section, Ident) reads, adding the entry
-    // (after the last non-blank line of the last section of that name; in
-    // the common reading after its last entry) or the section (at the end of
-    // the text) when missing, as WriteString does.
+    /// Sets the value that ReadString(Section, Ident) reads, adding the entry
+    /// (after the last non-blank line of the last section of that name; in
+    /// the common reading after its last entry) or the section (at the end of
+    /// the text) when missing, as WriteString does.
     static TIniEdit Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value);
-    // The same, but a missing section or entry makes the edit fail as not found.
+    /// The same, but a missing section or entry makes the edit fail as not found.
     static TIniEdit SetExisting(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value);
-    // Removes every line of the ident in the last section of that name.
+    /// Removes every line of the ident in the last section of that name.
     static TIniEdit DeleteEntry(std::u16string_view Section, std::u16string_view Ident);
-    // Removes every section of that name, each from its header up to the
-    // next header; of the common reading's section before the first header,
-    // only the entry lines (its comments and blank lines stay).
+    /// Removes every section of that name, each from its header up to the
+    /// next header; of the common reading's section before the first header,
+    /// only the entry lines (its comments and blank lines stay).
     static TIniEdit DeleteSection(std::u16string_view Section);
 };
 
+/// What an edit did.
 enum class TEditStatus {
-    Changed,    // the operations changed the text; the new file was written
-    Unchanged,  // every value already was as asked; nothing was written
-    NotFound,   // an operation found nothing to change or delete; nothing was written
+    Changed,    ///< the operations changed the text; the new file was written
+    Unchanged,  ///< every value already was as asked; nothing was written
+    NotFound,   ///< an operation found nothing to change or delete; nothing was written
 };
 
+/// What an edit did, and which operation found nothing.
 struct TEditResult {
-    TEditStatus status = TEditStatus::Unchanged;
-    int32_t notFound = -1;  // NotFound: the position of the first operation that found nothing
+    TEditStatus status = TEditStatus::Unchanged;  ///< what the edit did
+    int32_t notFound = -1;                        ///< NotFound: the position of the first operation that found nothing
 };
 
-// How long an edit waits for another editor of the same file by default.
+/// How long an edit waits for another editor of the same file by default.
 inline constexpr std::chrono::milliseconds kEditLockWait{10000};
 
-// The bytes of an INI file after an edit; `bytes` holds the new file only when Changed.
+/// The bytes of an INI file after an edit; `bytes` holds the new file only when Changed.
 struct TEditedBytes {
-    TEditResult result;
-    std::string bytes;
+    TEditResult result;  ///< what the edit did
+    std::string bytes;   ///< the new file, when Changed
 };
 
-// Applies `Edits` in order to the INI file whose bytes are `Bytes`, its
-// lines read in `Reading`. All or nothing: when one operation finds
-// nothing, the result is NotFound and no bytes are given. Throws EEditError
-// (dizevar/errors.h), also for a set whose texts the file would read back as
-// something else in `Reading` (FindUnkeptText in dizevar/ini_rules.h).
+/// Applies `Edits` in order to the INI file whose bytes are `Bytes`, its
+/// lines read in `Reading`. All or nothing: when one operation finds
+/// nothing, the result is NotFound and no bytes are given. Throws EEditError
+/// (dizevar/errors.h), also for a set whose texts the file would read back as
+/// something else in `Reading` (FindUnkeptText in dizevar/ini_rules.h).
 DIZEVAR_API TEditedBytes EditINIBytes(std::string_view Bytes, std::span<const TIniEdit> Edits,
                                       TIniReading Reading = TIniReading::Exact);
 
-// Applies `Edits` in order to the INI file at `Path`, read in `Reading`, and writes it once,
-// safely (a new file beside it, flushed, renamed over it; mode, owner and
-// symbolic links kept). The file stays locked against other edits from the
-// read to the write; waits up to `LockWait` for another editor. A missing
-// file reads as an empty one and is created only when an operation adds
-// something (its folder must exist). Throws EEditError, EFOpenError,
-// EFCreateError, EWriteError, or EFLockError when the wait runs out.
+/// Applies `Edits` in order to the INI file at `Path`, read in `Reading`, and writes it once,
+/// safely (a new file beside it, flushed, renamed over it; mode, owner and
+/// symbolic links kept). The file stays locked against other edits from the
+/// read to the write; waits up to `LockWait` for another editor. A missing
+/// file reads as an empty one and is created only when an operation adds
+/// something (its folder must exist). Throws EEditError, EFOpenError,
+/// EFCreateError, EWriteError, or EFLockError when the wait runs out.
 DIZEVAR_API TEditResult EditINI(std::u16string_view Path, std::span<const TIniEdit> Edits,
                                 std::chrono::milliseconds LockWait = kEditLockWait,
                                 TIniReading Reading = TIniReading::Exact);
 
-// Rewrites the INI file at `Path` in the store's own layout, as LoadINI then
-// SaveINI would: what the store does not hold (lines before the first
-// header, blank lines, the line ends, the encoding) is dropped. Locked and
-// written as EditINI is; a file already in that layout is not written.
-// Throws EEditError for a file that holds bytes but no line, and the file
-// errors as EditINI does (a missing file is an EFOpenError).
+/// Rewrites the INI file at `Path` in the store's own layout, as LoadINI then
+/// SaveINI would: what the store does not hold (lines before the first
+/// header, blank lines, the line ends, the encoding) is dropped. Locked and
+/// written as EditINI is; a file already in that layout is not written.
+/// Throws EEditError for a file that holds bytes but no line, and the file
+/// errors as EditINI does (a missing file is an EFOpenError).
 DIZEVAR_API TEditStatus RewriteINI(std::u16string_view Path, std::chrono::milliseconds LockWait = kEditLockWait);
 
 }  // namespace dizevar
