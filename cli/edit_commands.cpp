@@ -6,8 +6,10 @@
 
 #include "cli_error.h"
 #include "commands.h"
+#include "diagnostics.h"
 #include "dizevar/ini_editor.h"
 #include "dizevar/ini_rules.h"
+#include "json_writer.h"
 
 namespace dizevar::cli {
 
@@ -29,17 +31,38 @@ TEditResult Edit(const TRequest& request, std::span<const TIniEdit> edits) {
     return EditINI(request.args[0], edits, kEditLockWait, request.options.reading);
 }
 
-// Nothing found: exit 1, and nothing was written.
-int ExitCode(const TEditResult& result) { return result.status == TEditStatus::NotFound ? kExitNotFound : kExitOk; }
+// "section \"s\" ident \"n\"", names quoted so that no control character reaches the terminal.
+std::string EntryName(const TIniEdit& edit) {
+    return "section " + JsonQuoted(edit.section) + " ident " + JsonQuoted(edit.ident);
+}
+
+// Says on stderr why a set with an expected value wrote nothing; `who`
+// names the command or option.
+void ShowMismatch(const std::string& who, const TIniEdit& edit, const TEditResult& result) {
+    std::string message = "dizevar: " + who + ": " + EntryName(edit);
+    if (result.current)
+        message += " holds " + JsonQuoted(*result.current) + ", not " + JsonQuoted(*edit.expected);
+    else
+        message += " is missing, so it does not hold " + JsonQuoted(*edit.expected);
+    ShowMessage(message + "; nothing was written\n");
+}
+
+// Nothing found or another value: exit 1, and nothing was written.
+int ExitCode(const TEditResult& result) {
+    return result.status == TEditStatus::NotFound || result.status == TEditStatus::Mismatch ? kExitNotFound : kExitOk;
+}
 
 }  // namespace
 
 int RunSet(const TRequest& request, TOutput& /*out*/) {
     const std::vector<std::u16string>& args = request.args;
     CheckKeptByFile(args[1], args[2], args[3], request.options.reading);
-    const TIniEdit edit = request.options.existing ? TIniEdit::SetExisting(args[1], args[2], args[3])
-                                                   : TIniEdit::Set(args[1], args[2], args[3]);
-    return ExitCode(Edit(request, {&edit, 1}));
+    TIniEdit edit = request.options.existing ? TIniEdit::SetExisting(args[1], args[2], args[3])
+                                             : TIniEdit::Set(args[1], args[2], args[3]);
+    edit.expected = request.options.expected;
+    const TEditResult result = Edit(request, {&edit, 1});
+    if (result.status == TEditStatus::Mismatch) ShowMismatch("set", edit, result);
+    return ExitCode(result);
 }
 
 int RunDel(const TRequest& request, TOutput& /*out*/) {
@@ -51,15 +74,19 @@ int RunDel(const TRequest& request, TOutput& /*out*/) {
 int RunEdit(const TRequest& request, TOutput& /*out*/) {
     std::vector<TIniEdit> edits = request.options.edits;
     if (edits.empty())
-        throw ECliError("edit needs at least one --set, --del or --del-section",
-                        "usage: dizevar edit FILE [--existing] [--set SECTION IDENT VALUE | --del SECTION IDENT | "
-                        "--del-section SECTION]...");
+        throw ECliError(
+            "edit needs at least one --set, --del or --del-section",
+            "usage: dizevar edit FILE [--existing] [--set SECTION IDENT VALUE [--expect=OLD] | --del SECTION IDENT | "
+            "--del-section SECTION]...");
+    if (request.options.expected) throw ECliError("--expect must follow the --set it applies to");
     for (TIniEdit& edit : edits) {
         if (edit.kind != TIniEdit::TKind::Set) continue;
         CheckKeptByFile(edit.section, edit.ident, edit.value, request.options.reading, "--set: ");
         edit.existingOnly = request.options.existing;
     }
-    return ExitCode(Edit(request, edits));
+    const TEditResult result = Edit(request, edits);
+    if (result.status == TEditStatus::Mismatch) ShowMismatch("--set", edits[result.notFound], result);
+    return ExitCode(result);
 }
 
 // Always the store's reading and layout: --exact changes nothing here.

@@ -151,7 +151,7 @@ TEST_F(DelAndEdit, RefusesAWrongCommandLine) {
     } cases[] = {
         {{"edit", "f.ini"},
          "dizevar: edit needs at least one --set, --del or --del-section\n"
-         "usage: dizevar edit FILE [--existing] [--set SECTION IDENT VALUE | --del SECTION IDENT | "
+         "usage: dizevar edit FILE [--existing] [--set SECTION IDENT VALUE [--expect=OLD] | --del SECTION IDENT | "
          "--del-section SECTION]...\n"},
         {{"edit", "f.ini", "--set", "s", "k"},
          "dizevar: option '--set' needs values (--set SECTION IDENT VALUE)\n"

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ struct DIZEVAR_API TIniEdit {
     std::u16string ident;       // Set and DeleteEntry
     std::u16string value;       // Set
     bool existingOnly = false;  // Set: change an entry that exists, never add one
+    // Set: change the entry only when it exists and ReadString reads this
+    // value from it, checked under the same lock as the write; otherwise the
+    // edit is Mismatch and nothing is written.
+    std::optional<std::u16string> expected;
 
     // Sets the value that ReadString(Section, Ident) reads, adding the entry
     // (after the last non-blank line of the last section of that name; in
@@ -63,11 +68,14 @@ enum class TEditStatus {
     Changed,    // the operations changed the text; the new file was written
     Unchanged,  // every value already was as asked; nothing was written
     NotFound,   // an operation found nothing to change or delete; nothing was written
+    Mismatch,   // a set's entry was missing or did not hold its expected value; nothing was written
 };
 
 struct TEditResult {
     TEditStatus status = TEditStatus::Unchanged;
-    int32_t notFound = -1;  // NotFound: the position of the first operation that found nothing
+    int32_t notFound = -1;  // NotFound, Mismatch: the position of the operation that found nothing or another value
+    // Mismatch: the value the entry holds, as ReadString reads it; nullopt when the entry is missing.
+    std::optional<std::u16string> current;
 };
 
 // How long an edit waits for another editor of the same file by default.
