@@ -9,7 +9,10 @@
 #include "diagnostics.h"
 #include "dizevar/ini_editor.h"
 #include "dizevar/ini_rules.h"
+#include "dizevar/text_reader.h"
+#include "dizevar/utf.h"
 #include "json_writer.h"
+#include "unified_diff.h"
 
 namespace dizevar::cli {
 
@@ -26,9 +29,21 @@ void CheckKeptByFile(std::u16string_view section, std::u16string_view ident, std
     throw ECliError(where + UnkeptTextMessage(*unkept, "SECTION", "IDENT", "VALUE"));
 }
 
-// The edits applied to FILE in the reading asked for.
-TEditResult Edit(const TRequest& request, std::span<const TIniEdit> edits) {
-    return EditINI(request.args[0], edits, kEditLockWait, request.options.reading);
+// A file's bytes as UTF-8 for a diff: as they are when they already are
+// UTF-8 (so that patch gives back exactly the file), else decoded.
+std::string Utf8TextOf(const std::string& bytes) {
+    if (Utf8ToUtf16(bytes)) return bytes;
+    return Utf16ToUtf8(DecodeTextBytes(bytes));
+}
+
+// The edits applied to FILE in the reading asked for; with --dry-run only
+// the diff of the change is printed.
+TEditResult Edit(const TRequest& request, std::span<const TIniEdit> edits, TOutput& out) {
+    if (!request.options.dryRun) return EditINI(request.args[0], edits, kEditLockWait, request.options.reading);
+    const TEditPreview preview = PreviewEditINI(request.args[0], edits, request.options.reading);
+    if (preview.result.status == TEditStatus::Changed)
+        out.Append(UnifiedDiff(Utf16ToUtf8(request.args[0]), Utf8TextOf(preview.before), Utf8TextOf(preview.after)));
+    return preview.result;
 }
 
 // "section \"s\" ident \"n\"", names quoted so that no control character reaches the terminal.
@@ -54,24 +69,24 @@ int ExitCode(const TEditResult& result) {
 
 }  // namespace
 
-int RunSet(const TRequest& request, TOutput& /*out*/) {
+int RunSet(const TRequest& request, TOutput& out) {
     const std::vector<std::u16string>& args = request.args;
     CheckKeptByFile(args[1], args[2], args[3], request.options.reading);
     TIniEdit edit = request.options.existing ? TIniEdit::SetExisting(args[1], args[2], args[3])
                                              : TIniEdit::Set(args[1], args[2], args[3]);
     edit.expected = request.options.expected;
-    const TEditResult result = Edit(request, {&edit, 1});
+    const TEditResult result = Edit(request, {&edit, 1}, out);
     if (result.status == TEditStatus::Mismatch) ShowMismatch("set", edit, result);
     return ExitCode(result);
 }
 
-int RunDel(const TRequest& request, TOutput& /*out*/) {
+int RunDel(const TRequest& request, TOutput& out) {
     const std::vector<std::u16string>& args = request.args;
     const TIniEdit edit = args.size() > 2 ? TIniEdit::DeleteEntry(args[1], args[2]) : TIniEdit::DeleteSection(args[1]);
-    return ExitCode(Edit(request, {&edit, 1}));
+    return ExitCode(Edit(request, {&edit, 1}, out));
 }
 
-int RunEdit(const TRequest& request, TOutput& /*out*/) {
+int RunEdit(const TRequest& request, TOutput& out) {
     std::vector<TIniEdit> edits = request.options.edits;
     if (edits.empty())
         throw ECliError(
@@ -84,7 +99,7 @@ int RunEdit(const TRequest& request, TOutput& /*out*/) {
         CheckKeptByFile(edit.section, edit.ident, edit.value, request.options.reading, "--set: ");
         edit.existingOnly = request.options.existing;
     }
-    const TEditResult result = Edit(request, edits);
+    const TEditResult result = Edit(request, edits, out);
     if (result.status == TEditStatus::Mismatch) ShowMismatch("--set", edits[result.notFound], result);
     return ExitCode(result);
 }

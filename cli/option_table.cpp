@@ -48,6 +48,8 @@ void ApplyDel(TRequest& request, std::span<const std::string_view> values) {
 
 void ApplyExact(TRequest& request, std::span<const std::string_view>) { request.options.reading = TIniReading::Exact; }
 
+void ApplyDryRun(TRequest& request, std::span<const std::string_view>) { request.options.dryRun = true; }
+
 // On edit, --expect belongs to the --set right before it; on set, to the set.
 void ApplyExpect(TRequest& request, std::span<const std::string_view> values) {
     std::u16string expected = Text(values[0], "the OLD of --expect");
@@ -89,6 +91,10 @@ constexpr std::array kOptions = {
                 "otherwise write nothing, say the value on stderr and exit 1; with edit it applies to the "
                 "--set right before it",
                 ApplyExpect},
+    TOptionSpec{kOptDryRun, 'n', "dry-run", "",
+                "write nothing, and print the change the edit would make as a unified diff of FILE's text; "
+                "the exit status is the edit's",
+                ApplyDryRun},
     TOptionSpec{kOptExact, '\0', "exact", "",
                 "read FILE as the store reads it, every character counting, instead of the common reading "
                 "(see below)",

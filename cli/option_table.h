@@ -24,6 +24,7 @@ enum TOption : uint32_t {
     kOptDelSection = 1u << 7,
     kOptExact = 1u << 8,
     kOptExpect = 1u << 9,
+    kOptDryRun = 1u << 10,
 };
 
 struct TOptionSpec {

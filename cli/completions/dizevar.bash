@@ -9,10 +9,11 @@ _dizevar_options() {
         sections | idents) REPLY="-z --null" ;;
         list) REPLY="-z --null --format=sh" ;;
         get) REPLY="-z --null --all --default=" ;;
-        set) REPLY="--existing --expect=" ;;
-        edit) REPLY="--existing --expect= --set --del --del-section" ;;
-        dump | exists | del | rewrite) REPLY="" ;;
-        *) REPLY="-z --null --all --default= --format=sh --existing --expect= --set --del --del-section --version" ;;
+        set) REPLY="-n --dry-run --existing --expect=" ;;
+        edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
+        del) REPLY="-n --dry-run" ;;
+        dump | exists | rewrite) REPLY="" ;;
+        *) REPLY="-z --null --all --default= --format=sh --existing --expect= --set --del --del-section -n --dry-run --version" ;;
     esac
     REPLY+=" --exact -h --help"
 }

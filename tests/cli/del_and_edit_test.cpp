@@ -162,7 +162,7 @@ TEST_F(DelAndEdit, RefusesAWrongCommandLine) {
         {{"edit", "f.ini", "--set", "s", "k=", "v"},
          "dizevar: --set: IDENT holds \"=\", which would end the ident when the file is read\n"},
         {{"del", "f.ini", "--set", "s", "k", "v"},
-         "dizevar: option '--set' does not apply to 'del'\noptions of del: --exact\n"},
+         "dizevar: option '--set' does not apply to 'del'\noptions of del: -n, --dry-run; --exact\n"},
         {{"del", "-", "s"},
          "dizevar: 'del' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a "
          "file named \"-\"\nusage: dizevar del FILE SECTION [IDENT]\n"},

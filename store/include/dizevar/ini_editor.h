@@ -106,6 +106,19 @@ DIZEVAR_API TEditResult EditINI(std::u16string_view Path, std::span<const TIniEd
                                 std::chrono::milliseconds LockWait = kEditLockWait,
                                 TIniReading Reading = TIniReading::Exact);
 
+// What EditINI would make of the file at `Path`: its bytes now and, when
+// the result is Changed, the bytes the edit would write. Nothing is written
+// and no lock is taken (the safe replace shows a reader the old file or the
+// new one, whole). A missing file reads as an empty one. Throws as EditINI
+// does, but never EFCreateError, EWriteError or EFLockError.
+struct TEditPreview {
+    TEditResult result;
+    std::string before;
+    std::string after;
+};
+DIZEVAR_API TEditPreview PreviewEditINI(std::u16string_view Path, std::span<const TIniEdit> Edits,
+                                        TIniReading Reading = TIniReading::Exact);
+
 // Rewrites the INI file at `Path` in the store's own layout, as LoadINI then
 // SaveINI would: what the store does not hold (lines before the first
 // header, blank lines, the line ends, the encoding) is dropped. Locked and

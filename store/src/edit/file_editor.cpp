@@ -88,6 +88,17 @@ TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, s
     }
 }
 
+TEditPreview PreviewEditINI(std::u16string_view path, std::span<const TIniEdit> edits, TIniReading reading) {
+    const fs::path file = platform::PathFromText(path);
+    TEditPreview preview;
+    if (!platform::NothingAt(file)) preview.before = ReadWhole(file, 0);
+    preview.after.reserve(preview.before.size() + RoomToGrow(edits));
+    preview.after = preview.before;
+    preview.result = EditBytes(preview.after, edits, file, reading);
+    if (preview.result.status != TEditStatus::Changed) preview.after.clear();
+    return preview;
+}
+
 TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait) {
     const fs::path file = platform::PathFromText(path);
     const platform::TFileLock lock = platform::LockFile(file, lockWait);
