@@ -12,7 +12,8 @@ constexpr uint32_t kAny = kOptExact;  // what every command takes
 constexpr std::array kCommands = {
     TCommandSpec{"dump", "FILE", "every section with its entries, as JSON", kAny, kStdin, RunDump},
     TCommandSpec{"sections", "FILE", "the section names, one per line", kAny | kOptNull, kStdin, RunSections},
-    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line", kAny | kOptNull, kStdin, RunIdents},
+    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line; exit 1 when it is missing",
+                 kAny | kOptNull, kStdin, RunIdents},
     TCommandSpec{"list", "FILE [SECTION]",
                  "every entry as SECTION<TAB>IDENT<TAB>VALUE, in file order; with SECTION, the entries of "
                  "that section as IDENT<TAB>VALUE, exit 1 when it is missing",

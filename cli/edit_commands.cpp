@@ -62,6 +62,25 @@ void ShowMismatch(const std::string& who, const TIniEdit& edit, const TEditResul
     ShowMessage(message + "; nothing was written\n");
 }
 
+// Says on stderr what the operation `edit` found missing; `who` names the
+// command or option.
+void ShowNotFound(const std::string& who, const TIniEdit& edit) {
+    const std::string what = edit.kind == TIniEdit::TKind::DeleteSection
+                                 ? "no section " + JsonQuoted(edit.section)
+                                 : "no ident " + JsonQuoted(edit.ident) + " in section " + JsonQuoted(edit.section);
+    ShowMessage("dizevar: " + who + ": " + what + "; nothing was written\n");
+}
+
+// The option of edit that stands for `edit`.
+std::string OptionOf(const TIniEdit& edit) {
+    switch (edit.kind) {
+    case TIniEdit::TKind::Set: return "--set";
+    case TIniEdit::TKind::DeleteEntry: return "--del";
+    case TIniEdit::TKind::DeleteSection: return "--del-section";
+    }
+    return {};
+}
+
 // Nothing found or another value: exit 1, and nothing was written.
 int ExitCode(const TEditResult& result) {
     return result.status == TEditStatus::NotFound || result.status == TEditStatus::Mismatch ? kExitNotFound : kExitOk;
@@ -77,13 +96,16 @@ int RunSet(const TRequest& request, TOutput& out) {
     edit.expected = request.options.expected;
     const TEditResult result = Edit(request, {&edit, 1}, out);
     if (result.status == TEditStatus::Mismatch) ShowMismatch("set", edit, result);
+    if (result.status == TEditStatus::NotFound) ShowNotFound("set", edit);
     return ExitCode(result);
 }
 
 int RunDel(const TRequest& request, TOutput& out) {
     const std::vector<std::u16string>& args = request.args;
     const TIniEdit edit = args.size() > 2 ? TIniEdit::DeleteEntry(args[1], args[2]) : TIniEdit::DeleteSection(args[1]);
-    return ExitCode(Edit(request, {&edit, 1}, out));
+    const TEditResult result = Edit(request, {&edit, 1}, out);
+    if (result.status == TEditStatus::NotFound) ShowNotFound("del", edit);
+    return ExitCode(result);
 }
 
 int RunEdit(const TRequest& request, TOutput& out) {
@@ -100,7 +122,12 @@ int RunEdit(const TRequest& request, TOutput& out) {
         edit.existingOnly = request.options.existing;
     }
     const TEditResult result = Edit(request, edits, out);
-    if (result.status == TEditStatus::Mismatch) ShowMismatch("--set", edits[result.notFound], result);
+    if (result.status == TEditStatus::Mismatch)
+        ShowMismatch("--set", edits[static_cast<size_t>(result.notFound)], result);
+    if (result.status == TEditStatus::NotFound) {
+        const TIniEdit& missing = edits[static_cast<size_t>(result.notFound)];
+        ShowNotFound(OptionOf(missing), missing);
+    }
     return ExitCode(result);
 }
 

@@ -169,12 +169,14 @@ TEST_F(SetCommand, FailsWithTheStoreMessageAndWritesNothing) {
         std::string file;
         std::string err;
     } cases[] = {
-        {"missing/x.ini", "Cannot create file \"" + Utf8(abs / "missing" / "x.ini") + "\". " + NoSuchFolder() + "\n"},
-        {"folder", "Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
+        {"missing/x.ini",
+         "dizevar: Cannot create file \"" + Utf8(abs / "missing" / "x.ini") + "\". " + NoSuchFolder() + "\n"},
+        {"folder", "dizevar: Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
 #ifdef _WIN32  // Windows tells a file on the way from a missing folder only once it tries to create one
-        {"plain/x.ini", "Cannot create file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
+        {"plain/x.ini",
+         "dizevar: Cannot create file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
 #else
-        {"plain/x.ini", "Cannot open file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
+        {"plain/x.ini", "dizevar: Cannot open file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
 #endif
     };
     for (const auto& c : cases) {
@@ -250,16 +252,21 @@ TEST_F(SetCommand, WritesNothingWhenNothingChanges) {
     const struct {
         std::vector<std::string> args;
         int exitCode;
+        std::string err;
     } cases[] = {
-        {{"set", "f.ini", "s", "k", "v"}, 0},
-        {{"set", "--existing", "f.ini", "s", "j", "v"}, 1},
-        {{"set", "f.ini", "t", "k", "v", "--existing"}, 1},
+        {{"set", "f.ini", "s", "k", "v"}, 0, ""},
+        {{"set", "--existing", "f.ini", "s", "j", "v"},
+         1,
+         "dizevar: set: no ident \"j\" in section \"s\"; nothing was written\n"},
+        {{"set", "f.ini", "t", "k", "v", "--existing"},
+         1,
+         "dizevar: set: no ident \"k\" in section \"t\"; nothing was written\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[2]);
         ToolRun run = RunTool(c.args, dir_.path());
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(std::filesystem::last_write_time(dir_ / "f.ini"), before);
     }
@@ -277,10 +284,10 @@ TEST_F(SetCommand, RefusesWhatWouldChangeTheFilesOtherBytes) {
         std::string file;
         std::string err;
     } cases[] = {
-        {"[caf\xE9]\r\nk=1\r\n", "Cannot edit file \"" + file +
+        {"[caf\xE9]\r\nk=1\r\n", "dizevar: Cannot edit file \"" + file +
                                      "\". The value holds U+4E2D, which the file's encoding "
                                      "(Windows-1252) cannot write\n"},
-        {"\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n", "Cannot edit file \"" + file +
+        {"\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n", "dizevar: Cannot edit file \"" + file +
                                                   "\". The file begins with a UTF-8 byte-order mark but holds bytes "
                                                   "that are not UTF-8, so it reads as holding no lines\n"},
     };
