@@ -304,3 +304,45 @@ TEST_F(SetCommand, RefusesWhatWouldChangeTheFilesOtherBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A word that begins with "-" but is no option of the tool is an argument;
+// one argument too many names it as an unknown option and tells of "--".
+TEST(DashArguments, AreArgumentsWhereTheCommandTakesThem) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string after;
+        std::string err;
+    } cases[] = {
+        {{"set", "n.service", "Service", "Nice", "-5"}, 0, "[Service]\nNice=-5\n", ""},
+        {{"set", "--exact", "n.service", "Service", "ExecStart", "-/sbin/agetty --noclear"},
+         0,
+         "[Service]\nNice=0\nExecStart=-/sbin/agetty --noclear\n",
+         ""},
+        {{"set", "n.service", "Service", "-x", "1"}, 0, "[Service]\nNice=0\n-x=1\n", ""},
+        {{"set", "n.service", "Service", "Nice", "1", "-5"},
+         2,
+         "[Service]\nNice=0\n",
+         "dizevar: unknown option '-5'\nto give '-5' as an argument, put '--' before it; usage: dizevar set FILE "
+         "SECTION IDENT VALUE\n"},
+        // An option of another command stays an option.
+        {{"set", "n.service", "Service", "Nice", "-z"},
+         2,
+         "[Service]\nNice=0\n",
+         "dizevar: option '-z' does not apply to 'set'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        ScratchDir dir;
+        WriteBytes(dir / "n.service", "[Service]\nNice=0\n");
+        const ToolRun run = RunTool(c.args, dir.path());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(ReadBytes(dir / "n.service"), c.after);
+        EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+        EXPECT_EQ(run.err.empty(), c.err.empty());
+    }
+}
+
+}  // namespace
