@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,41 +125,68 @@ std::string OptionName(const TOptionSpec& option) {
     return name;
 }
 
+// A word that begins with "-" but is no option of the tool (-5,
+// -/sbin/agetty) is an argument, so long as the command takes one more; when
+// it does not, the error names it as an option and tells of "--".
 TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (std::optional<TAction> text = AskedForText(argc, argv)) return {*text, nullptr, {}};
 
-    std::vector<std::string_view> positional;
-    std::vector<TGivenOption> options;
+    // The words in their order: arguments, options, and unknown options
+    // (row null), which may turn out to be arguments.
+    struct TWord {
+        std::string_view arg;
+        bool isOption = false;
+        TGivenOption given{};
+    };
+    std::vector<TWord> words;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (optionsEnded || !IsOption(arg)) {
-            positional.push_back(arg);
+            words.push_back({arg, false, {}});
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (!SplitOptionWord(arg).row) {
+            words.push_back({arg, true, {nullptr, std::string(SplitOptionWord(arg).written), {}}});
         } else {
-            options.push_back(ReadOption(argc, argv, i));
+            words.push_back({arg, true, ReadOption(argc, argv, i)});
         }
     }
-    if (positional.empty()) throw ECliError("no command given", kGeneralHint);
-    const std::string_view name = positional[0];
+    const auto commandWord = std::find_if(words.begin(), words.end(), [](const TWord& w) { return !w.isOption; });
+    for (auto w = words.begin(); w != commandWord; ++w)
+        if (!w->given.row) throw ECliError("unknown option '" + w->given.written + "'", kGeneralHint);
+    if (commandWord == words.end()) throw ECliError("no command given", kGeneralHint);
+    const std::string_view name = commandWord->arg;
     const TCommandSpec* command = FindCommand(name);
     if (!command) throw ECliError("unknown command '" + std::string(name) + "'", kGeneralHint);
 
     TCommandLine line{TAction::Run, command, {}};
-    for (const TGivenOption& given : options) {
-        if (!(command->options & given.row->option))
-            throw ECliError("option '" + given.written + "' does not apply to '" + std::string(name) + "'",
+    std::vector<std::string_view> positional;
+    const TWord* firstTaken = nullptr;  // the first option word taken as an argument
+    for (auto w = commandWord + 1; w != words.end(); ++w) {
+        if (w->isOption && w->given.row) continue;
+        if (w->isOption && !firstTaken) firstTaken = &*w;
+        positional.push_back(w->arg);
+    }
+    for (const TWord& w : words) {
+        if (!w.isOption || !w.given.row) continue;
+        if (!(command->options & w.given.row->option))
+            throw ECliError("option '" + w.given.written + "' does not apply to '" + std::string(name) + "'",
                             OptionsHint(*command));
-        given.row->apply(line.request, given.values);
+        w.given.row->apply(line.request, w.given.values);
     }
 
     const TArgumentForm form = ArgumentForm(*command);
-    const size_t given = positional.size() - 1;
+    const size_t given = positional.size();
+    if (given > form.names.size() && firstTaken) {
+        const std::string hint =
+            "to give '" + std::string(firstTaken->arg) + "' as an argument, put '--' before it; " + UsageLine(*command);
+        throw ECliError("unknown option '" + firstTaken->given.written + "'", hint);
+    }
     if (given < form.required || given > form.names.size())
         throw ECliError("wrong number of arguments for '" + std::string(name) + "'", UsageLine(*command));
     for (size_t i = 0; i < given; ++i) {
-        std::optional<std::u16string> text = platform::ArgumentText(positional[i + 1]);
+        std::optional<std::u16string> text = platform::ArgumentText(positional[i]);
         if (!text) throw ECliError(std::string(form.names[i]) + " is not valid UTF-8");
         line.request.args.push_back(std::move(*text));
     }

@@ -3,7 +3,8 @@
 //
 // Options may stand anywhere after the program name, before or after the
 // arguments; "--" ends them, so that an argument that begins with "-" can
-// follow. A lone "-" is an argument (FILE "-" is standard input). An option's
+// follow. A word that begins with "-" but is no option of the tool is an
+// argument where the command takes one more. A lone "-" is an argument (FILE "-" is standard input). An option's
 // value follows it as the next argument or after "=": --default=x, --default x.
 #pragma once
 

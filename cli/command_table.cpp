@@ -12,7 +12,8 @@ constexpr uint32_t kAny = kOptExact;  // what every command takes
 constexpr std::array kCommands = {
     TCommandSpec{"dump", "FILE", "every section with its entries, as JSON", kAny, kStdin, RunDump},
     TCommandSpec{"sections", "FILE", "the section names, one per line", kAny | kOptNull, kStdin, RunSections},
-    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line", kAny | kOptNull, kStdin, RunIdents},
+    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line; exit 1 when it is missing",
+                 kAny | kOptNull, kStdin, RunIdents},
     TCommandSpec{"list", "FILE [SECTION]",
                  "every entry as SECTION<TAB>IDENT<TAB>VALUE, in file order; with SECTION, the entries of "
                  "that section as IDENT<TAB>VALUE, exit 1 when it is missing",
@@ -28,16 +29,16 @@ constexpr std::array kCommands = {
                  "line changes; a missing entry is added after the last entry of the section (--exact: after "
                  "its last line), a missing section at the end of the text; a FILE that does not exist is "
                  "created",
-                 kAny | kOptExisting, !kStdin, RunSet},
+                 kAny | kOptExisting | kOptExpect | kOptDryRun, !kStdin, RunSet},
     TCommandSpec{"del", "FILE SECTION [IDENT]",
                  "deletes every line of IDENT in the last section named SECTION, or without IDENT every "
                  "section of that name with all its lines; exit 1, writing nothing, when there is nothing "
                  "to delete",
-                 kAny, !kStdin, RunDel},
+                 kAny | kOptDryRun, !kStdin, RunDel},
     TCommandSpec{"edit", "FILE",
                  "applies the --set, --del and --del-section options in the order given, each as its "
                  "command would, in one write; exit 1, writing nothing, when one of them finds nothing",
-                 kAny | kOptExisting | kOptSet | kOptDel | kOptDelSection, !kStdin, RunEdit},
+                 kAny | kOptExisting | kOptSet | kOptDel | kOptDelSection | kOptExpect | kOptDryRun, !kStdin, RunEdit},
     TCommandSpec{"rewrite", "FILE",
                  "rewrites FILE in the store's own layout, as the library's SaveINI writes it, always in "
                  "the exact reading; this drops what the store does not hold: lines before the first "

@@ -25,6 +25,9 @@ struct TOptions {
     bool existing = false;                      // --existing: a set changes only what exists
     std::vector<TIniEdit> edits;                // --set, --del, --del-section, in their order
     TIniReading reading = TIniReading::Common;  // --exact: the store's own reading
+    bool dryRun = false;                        // -n: print the change as a diff, write nothing
+    // --expect given before any --set: set's expected value (edit refuses it there)
+    std::optional<std::u16string> expected;
 };
 
 // What the command line gives a command.

@@ -1,5 +1,5 @@
 // dizevar: the INI store from the shell. Runs one command; its errors go to
-// stderr, store errors with the store's own message.
+// stderr after "dizevar: ", store errors with the store's own message.
 #include <new>
 #include <string>
 #include <vector>
@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
     } catch (const ECliError& e) {
         ShowMessage("dizevar: " + std::string(e.what()) + "\n" + (e.Hint().empty() ? "" : e.Hint() + "\n"));
     } catch (const dizevar::EFileError& e) {
-        ShowMessage(std::string(e.what()) + "\n");
+        ShowMessage("dizevar: " + std::string(e.what()) + "\n");
     } catch (const dizevar::EEditError& e) {
-        ShowMessage(std::string(e.what()) + "\n");
+        ShowMessage("dizevar: " + std::string(e.what()) + "\n");
     } catch (const std::bad_alloc&) {
         ShowMessage("dizevar: out of memory\n");
     } catch (const std::exception& e) {

@@ -48,6 +48,19 @@ void ApplyDel(TRequest& request, std::span<const std::string_view> values) {
 
 void ApplyExact(TRequest& request, std::span<const std::string_view>) { request.options.reading = TIniReading::Exact; }
 
+void ApplyDryRun(TRequest& request, std::span<const std::string_view>) { request.options.dryRun = true; }
+
+// On edit, --expect belongs to the --set right before it; on set, to the set.
+void ApplyExpect(TRequest& request, std::span<const std::string_view> values) {
+    std::u16string expected = Text(values[0], "the OLD of --expect");
+    std::vector<TIniEdit>& edits = request.options.edits;
+    std::optional<std::u16string>& target = edits.empty() ? request.options.expected : edits.back().expected;
+    if (!edits.empty() && edits.back().kind != TIniEdit::TKind::Set)
+        throw ECliError("--expect must follow the --set it applies to");
+    if (target) throw ECliError("--expect given twice for one set");
+    target = std::move(expected);
+}
+
 void ApplyDelSection(TRequest& request, std::span<const std::string_view> values) {
     request.options.edits.push_back(TIniEdit::DeleteSection(Text(values[0], "the SECTION of --del-section")));
 }
@@ -73,6 +86,15 @@ constexpr std::array kOptions = {
     TOptionSpec{kOptDel, '\0', "del", "SECTION IDENT", "delete an entry, as the del command does", ApplyDel},
     TOptionSpec{kOptDelSection, '\0', "del-section", "SECTION", "delete a section, as the del command does",
                 ApplyDelSection},
+    TOptionSpec{kOptExpect, '\0', "expect", "OLD",
+                "set only when the entry exists and get reads OLD from it, checked under the file's lock; "
+                "otherwise write nothing, say the value on stderr and exit 1; with edit it applies to the "
+                "--set right before it",
+                ApplyExpect},
+    TOptionSpec{kOptDryRun, 'n', "dry-run", "",
+                "write nothing, and print the change the edit would make as a unified diff of FILE's text; "
+                "the exit status is the edit's",
+                ApplyDryRun},
     TOptionSpec{kOptExact, '\0', "exact", "",
                 "read FILE as the store reads it, every character counting, instead of the common reading "
                 "(see below)",

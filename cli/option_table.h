@@ -23,6 +23,8 @@ enum TOption : uint32_t {
     kOptDel = 1u << 6,
     kOptDelSection = 1u << 7,
     kOptExact = 1u << 8,
+    kOptExpect = 1u << 9,
+    kOptDryRun = 1u << 10,
 };
 
 struct TOptionSpec {

@@ -109,6 +109,7 @@ int RunIdents(const TRequest& request, TOutput& out) {
     const std::u16string& section = request.args[1];
     TZemDIZEvar store(nullptr);
     LoadInputFile(store, request.args[0], request.options.reading);
+    if (store.SectionExists(section) < 0) return kExitNotFound;
     WriteItems(out, store.IdentsToString(section), store.IdentCount(section), ItemEnd(request.options));
     return kExitOk;
 }

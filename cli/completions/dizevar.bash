@@ -9,10 +9,11 @@ _dizevar_options() {
         sections | idents) REPLY="-z --null" ;;
         list) REPLY="-z --null --format=sh" ;;
         get) REPLY="-z --null --all --default=" ;;
-        set) REPLY="--existing" ;;
-        edit) REPLY="--existing --set --del --del-section" ;;
-        dump | exists | del | rewrite) REPLY="" ;;
-        *) REPLY="-z --null --all --default= --format=sh --existing --set --del --del-section --version" ;;
+        set) REPLY="-n --dry-run --existing --expect=" ;;
+        edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
+        del) REPLY="-n --dry-run" ;;
+        dump | exists | rewrite) REPLY="" ;;
+        *) REPLY="-z --null --all --default= --format=sh --existing --expect= --set --del --del-section -n --dry-run --version" ;;
     esac
     REPLY+=" --exact -h --help"
 }
@@ -20,7 +21,7 @@ _dizevar_options() {
 # How many values the option takes.
 _dizevar_value_count() {
     case $1 in
-        --default | --format | --del-section) REPLY=1 ;;
+        --default | --format | --del-section | --expect) REPLY=1 ;;
         --del) REPLY=2 ;;
         --set) REPLY=3 ;;
         *) REPLY=0 ;;

@@ -45,11 +45,13 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
         {{"exists", "f.ini", "s", "\xC0\xAF"}, "dizevar: IDENT is not valid UTF-8\n"},        // overlong
         {{"set", "f.ini", "s", "k", "\xED\xA0\x80"}, "dizevar: VALUE is not valid UTF-8\n"},  // a surrogate
 #endif
-        {{"dump", "missing.ini"}, "Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n"},
+        {{"dump", "missing.ini"},
+         "dizevar: Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n"},
         {{"get", "../" + Utf8(dir.path().filename()) + "/missing.ini", "s", "k"},
-         "Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n"},
-        {{"sections", "folder"}, "Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
-        {{"exists", "f.ini/x", "s"}, "Cannot open file \"" + Utf8(abs / "f.ini" / "x") + "\". " + UnderAFile() + "\n"},
+         "dizevar: Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n"},
+        {{"sections", "folder"}, "dizevar: Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
+        {{"exists", "f.ini/x", "s"},
+         "dizevar: Cannot open file \"" + Utf8(abs / "f.ini" / "x") + "\". " + UnderAFile() + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

@@ -46,7 +46,9 @@ TEST(WindowsTool, NonAsciiFileNamesAndTextsRoundTrip) {
     }
 
     ToolRun missing = RunTool({"dump", "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.ini"}, folder);
-    EXPECT_EQ(missing.err.rfind("Cannot open file \"" + Utf8(folder / L"\u0444\u0430\u0439\u043b.ini") + "\". ", 0), 0u)
+    EXPECT_EQ(
+        missing.err.rfind("dizevar: Cannot open file \"" + Utf8(folder / L"\u0444\u0430\u0439\u043b.ini") + "\". ", 0),
+        0u)
         << missing.err;
     EXPECT_EQ(missing.exitCode, 2);
 }

@@ -1,9 +1,17 @@
 // Twenty `dizevar set` processes of twenty keys, started at once on one
-// file: each waits for the lock of the one before, and none is lost.
+// file: each waits for the lock of the one before, and none is lost. Twenty
+// read-modify-write loops with set --expect lose no increment.
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+#endif
 
 #include "dizevar/zem_dizevar.h"
 #include "run_tool.h"
@@ -37,5 +45,36 @@ TEST(ConcurrentSet, TwentyProcessesLoseNoUpdate) {
     }
     EXPECT_TRUE(ReadBytes(dir / "f.ini").starts_with("; shared\n[s]\n"));
 }
+
+#if defined(DIZEVAR_SH) && !defined(_WIN32)
+// Each loop reads the counter with get and writes it plus one with
+// set --expect, reading again whenever another loop wrote first.
+TEST(ConcurrentSet, ExpectLosesNoIncrement) {
+    ScratchDir dir;
+    WriteBytes(dir / "f.ini", "; shared\n[s]\nn = 0\n");
+    const std::string tool = ToolProgram().string();
+    const std::string file = (dir / "f.ini").string();
+    const std::string loop =
+        "i=0; while [ $i -lt 3 ]; do v=$(\"$0\" get \"$1\" s n) || exit 3; "
+        "if \"$0\" set --expect=\"$v\" \"$1\" s n $((v + 1)) 2>/dev/null; then i=$((i + 1)); "
+        "elif [ $? -ne 1 ]; then exit 4; fi; done";
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<std::string> args = {DIZEVAR_SH, "-c", loop, tool, file};
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, DIZEVAR_SH, nullptr, nullptr, argv.data(), environ), 0);
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), "; shared\n[s]\nn = 60\n");
+}
+#endif
 
 }  // namespace

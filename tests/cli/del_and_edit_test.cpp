@@ -112,7 +112,8 @@ TEST_F(DelAndEdit, DeleteAndEditInEachReading) {
         SCOPED_TRACE(shown);
         WriteBytes(dir_ / "f.ini", file);
         ToolRun run = RunTool(c.args, dir_.path());
-        EXPECT_EQ(run.err, "");
+        // Finding nothing is said on stderr.
+        EXPECT_EQ(run.err.ends_with("; nothing was written\n"), c.exitCode == 1) << run.err;
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(ReadBytes(dir_ / "f.ini"), c.after);
     }
@@ -123,18 +124,28 @@ TEST_F(DelAndEdit, FindingNothingExitsOneAndWritesNothing) {
     const std::filesystem::path file = dir_ / "f.ini";
     std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::hours(24 * 365));
     const auto before = std::filesystem::last_write_time(file);
-    const std::vector<std::vector<std::string>> cases = {
-        {"del", "f.ini", "window", "title"},  // only in the earlier section of the name
-        {"del", "f.ini", "Window"},
-        {"del", "f.ini", "window", "width\n"},
-        {"edit", "f.ini", "--set", "window", "left", "1", "--del", "recent", "nothing"},
-        {"edit", "f.ini", "--existing", "--set", "recent", "file", "b.ini", "--set", "recent", "new", "1"},
+    const struct {
+        std::vector<std::string> args;
+        std::string err;  // which operation found nothing
+    } cases[] = {
+        // only in the earlier section of the name
+        {{"del", "f.ini", "window", "title"},
+         "dizevar: del: no ident \"title\" in section \"window\"; nothing was written\n"},
+        {{"del", "f.ini", "Window"}, "dizevar: del: no section \"Window\"; nothing was written\n"},
+        {{"del", "f.ini", "window", "width\n"},
+         "dizevar: del: no ident \"width\\u000a\" in section \"window\"; nothing was written\n"},
+        {{"edit", "f.ini", "--set", "window", "left", "1", "--del", "recent", "nothing"},
+         "dizevar: --del: no ident \"nothing\" in section \"recent\"; nothing was written\n"},
+        {{"edit", "f.ini", "--existing", "--set", "recent", "file", "b.ini", "--set", "recent", "new", "1"},
+         "dizevar: --set: no ident \"new\" in section \"recent\"; nothing was written\n"},
+        {{"edit", "f.ini", "--del-section", "nowhere"},
+         "dizevar: --del-section: no section \"nowhere\"; nothing was written\n"},
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(args[0] + " " + args.back());
-        ToolRun run = RunTool(args, dir_.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        ToolRun run = RunTool(c.args, dir_.path());
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.exitCode, 1);
     }
     EXPECT_EQ(std::filesystem::last_write_time(file), before);
@@ -151,7 +162,7 @@ TEST_F(DelAndEdit, RefusesAWrongCommandLine) {
     } cases[] = {
         {{"edit", "f.ini"},
          "dizevar: edit needs at least one --set, --del or --del-section\n"
-         "usage: dizevar edit FILE [--existing] [--set SECTION IDENT VALUE | --del SECTION IDENT | "
+         "usage: dizevar edit FILE [--existing] [--set SECTION IDENT VALUE [--expect=OLD] | --del SECTION IDENT | "
          "--del-section SECTION]...\n"},
         {{"edit", "f.ini", "--set", "s", "k"},
          "dizevar: option '--set' needs values (--set SECTION IDENT VALUE)\n"
@@ -162,7 +173,7 @@ TEST_F(DelAndEdit, RefusesAWrongCommandLine) {
         {{"edit", "f.ini", "--set", "s", "k=", "v"},
          "dizevar: --set: IDENT holds \"=\", which would end the ident when the file is read\n"},
         {{"del", "f.ini", "--set", "s", "k", "v"},
-         "dizevar: option '--set' does not apply to 'del'\noptions of del: --exact\n"},
+         "dizevar: option '--set' does not apply to 'del'\noptions of del: -n, --dry-run; --exact\n"},
         {{"del", "-", "s"},
          "dizevar: 'del' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a "
          "file named \"-\"\nusage: dizevar del FILE SECTION [IDENT]\n"},

@@ -204,7 +204,8 @@ TEST_P(EditTargetKinds, LeavesTheRightThingAtThePath) {
     if (!skip.empty()) GTEST_SKIP() << skip;
 
     const ToolRun run = RunToolAs({"set", c.path, "s", "k", "new"}, dir, c.who);
-    std::string err = c.err;
+    // Every message of the tool is its own: "dizevar: " first.
+    std::string err = c.err.empty() ? c.err : "dizevar: " + c.err;
     for (size_t at; (at = err.find("DIR")) != std::string::npos;) err.replace(at, 3, dir.string());
     EXPECT_EQ(run.err, err);
     EXPECT_EQ(run.out, "");

@@ -142,9 +142,16 @@ TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"get", "--bogus", "f.ini", "b", "k"}, "dizevar: unknown option '--bogus'\n" + general},
-        {{"get", "-x", "f.ini", "b", "k"}, "dizevar: unknown option '-x'\n" + general},
-        {{"get", "-zz", "f.ini", "b", "k"}, "dizevar: unknown option '-zz'\n" + general},
+        {{"get", "--bogus", "f.ini", "b", "k"},
+         "dizevar: unknown option '--bogus'\nto give '--bogus' as an argument, put '--' before it; usage: dizevar get "
+         "FILE "
+         "SECTION IDENT\n"},
+        {{"get", "-x", "f.ini", "b", "k"},
+         "dizevar: unknown option '-x'\nto give '-x' as an argument, put '--' before it; usage: dizevar get FILE "
+         "SECTION IDENT\n"},
+        {{"get", "-zz", "f.ini", "b", "k"},
+         "dizevar: unknown option '-zz'\nto give '-zz' as an argument, put '--' before it; usage: dizevar get FILE "
+         "SECTION IDENT\n"},
         {{"get", "f.ini", "b", "k", "--default"},
          "dizevar: option '--default' needs a value (--default=VALUE)\n" + general},
         {{"get", "--all=yes", "f.ini", "b", "k"}, "dizevar: option '--all' takes no value\n" + general},

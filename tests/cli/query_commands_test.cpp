@@ -61,7 +61,7 @@ TEST_F(QueryCommands, PrintWhatTheStoreAnswersInTheExactReading) {
         {"every name, empty and repeated ones included", {"sections", "f.ini"}, "one\ntwo\n\none\n\xC3\xBC\n", 0},
         {"idents of the last section of a name", {"idents", "f.ini", "one"}, "k\n\n sp \n", 0},
         {"a section without entries", {"idents", "f.ini", "two"}, "", 0},
-        {"a missing section", {"idents", "f.ini", "three"}, "", 0},
+        {"a missing section", {"idents", "f.ini", "three"}, "", 1},
         {"the last section of a name wins", {"get", "f.ini", "one", "k"}, "later\n", 0},
         {"an ident only in an earlier section", {"get", "f.ini", "one", "k2"}, "", 1},
         {"blanks are kept", {"get", "f.ini", "one", " sp "}, " x \n", 0},

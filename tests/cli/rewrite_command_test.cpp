@@ -57,13 +57,13 @@ TEST_F(RewriteCommand, RewritesAnExistingFileInTheStoreLayout) {
 TEST_F(RewriteCommand, RefusesAFileItCannotRead) {
     const std::filesystem::path abs = AsToolSeesIt(dir_.path());
     ToolRun missing = RunTool({"rewrite", "missing.ini"}, dir_.path());
-    EXPECT_EQ(missing.err, "Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n");
+    EXPECT_EQ(missing.err, "dizevar: Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.ini"));
     const std::string bad = "\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n";
     WriteBytes(dir_ / "bad.ini", bad);
     ToolRun run = RunTool({"rewrite", "bad.ini"}, dir_.path());
-    EXPECT_EQ(run.err, "Cannot edit file \"" + Utf8(abs / "bad.ini") +
+    EXPECT_EQ(run.err, "dizevar: Cannot edit file \"" + Utf8(abs / "bad.ini") +
                            "\". The file begins with a UTF-8 byte-order mark "
                            "but holds bytes that are not UTF-8, so it reads as holding no lines\n");
     EXPECT_EQ(run.exitCode, 2);

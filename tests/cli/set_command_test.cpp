@@ -169,12 +169,14 @@ TEST_F(SetCommand, FailsWithTheStoreMessageAndWritesNothing) {
         std::string file;
         std::string err;
     } cases[] = {
-        {"missing/x.ini", "Cannot create file \"" + Utf8(abs / "missing" / "x.ini") + "\". " + NoSuchFolder() + "\n"},
-        {"folder", "Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
+        {"missing/x.ini",
+         "dizevar: Cannot create file \"" + Utf8(abs / "missing" / "x.ini") + "\". " + NoSuchFolder() + "\n"},
+        {"folder", "dizevar: Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
 #ifdef _WIN32  // Windows tells a file on the way from a missing folder only once it tries to create one
-        {"plain/x.ini", "Cannot create file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
+        {"plain/x.ini",
+         "dizevar: Cannot create file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
 #else
-        {"plain/x.ini", "Cannot open file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
+        {"plain/x.ini", "dizevar: Cannot open file \"" + Utf8(abs / "plain" / "x.ini") + "\". " + UnderAFile() + "\n"},
 #endif
     };
     for (const auto& c : cases) {
@@ -250,16 +252,21 @@ TEST_F(SetCommand, WritesNothingWhenNothingChanges) {
     const struct {
         std::vector<std::string> args;
         int exitCode;
+        std::string err;
     } cases[] = {
-        {{"set", "f.ini", "s", "k", "v"}, 0},
-        {{"set", "--existing", "f.ini", "s", "j", "v"}, 1},
-        {{"set", "f.ini", "t", "k", "v", "--existing"}, 1},
+        {{"set", "f.ini", "s", "k", "v"}, 0, ""},
+        {{"set", "--existing", "f.ini", "s", "j", "v"},
+         1,
+         "dizevar: set: no ident \"j\" in section \"s\"; nothing was written\n"},
+        {{"set", "f.ini", "t", "k", "v", "--existing"},
+         1,
+         "dizevar: set: no ident \"k\" in section \"t\"; nothing was written\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[2]);
         ToolRun run = RunTool(c.args, dir_.path());
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(std::filesystem::last_write_time(dir_ / "f.ini"), before);
     }
@@ -277,10 +284,10 @@ TEST_F(SetCommand, RefusesWhatWouldChangeTheFilesOtherBytes) {
         std::string file;
         std::string err;
     } cases[] = {
-        {"[caf\xE9]\r\nk=1\r\n", "Cannot edit file \"" + file +
+        {"[caf\xE9]\r\nk=1\r\n", "dizevar: Cannot edit file \"" + file +
                                      "\". The value holds U+4E2D, which the file's encoding "
                                      "(Windows-1252) cannot write\n"},
-        {"\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n", "Cannot edit file \"" + file +
+        {"\xEF\xBB\xBF[s]\r\nk=\xC0\xAF\r\n", "dizevar: Cannot edit file \"" + file +
                                                   "\". The file begins with a UTF-8 byte-order mark but holds bytes "
                                                   "that are not UTF-8, so it reads as holding no lines\n"},
     };
@@ -293,6 +300,48 @@ TEST_F(SetCommand, RefusesWhatWouldChangeTheFilesOtherBytes) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(ReadBytes(dir_ / "f.ini"), c.file);
         EXPECT_EQ(std::filesystem::last_write_time(dir_ / "f.ini"), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A word that begins with "-" but is no option of the tool is an argument;
+// one argument too many names it as an unknown option and tells of "--".
+TEST(DashArguments, AreArgumentsWhereTheCommandTakesThem) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string after;
+        std::string err;
+    } cases[] = {
+        {{"set", "n.service", "Service", "Nice", "-5"}, 0, "[Service]\nNice=-5\n", ""},
+        {{"set", "--exact", "n.service", "Service", "ExecStart", "-/sbin/agetty --noclear"},
+         0,
+         "[Service]\nNice=0\nExecStart=-/sbin/agetty --noclear\n",
+         ""},
+        {{"set", "n.service", "Service", "-x", "1"}, 0, "[Service]\nNice=0\n-x=1\n", ""},
+        {{"set", "n.service", "Service", "Nice", "1", "-5"},
+         2,
+         "[Service]\nNice=0\n",
+         "dizevar: unknown option '-5'\nto give '-5' as an argument, put '--' before it; usage: dizevar set FILE "
+         "SECTION IDENT VALUE\n"},
+        // An option of another command stays an option.
+        {{"set", "n.service", "Service", "Nice", "-z"},
+         2,
+         "[Service]\nNice=0\n",
+         "dizevar: option '-z' does not apply to 'set'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        ScratchDir dir;
+        WriteBytes(dir / "n.service", "[Service]\nNice=0\n");
+        const ToolRun run = RunTool(c.args, dir.path());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(ReadBytes(dir / "n.service"), c.after);
+        EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+        EXPECT_EQ(run.err.empty(), c.err.empty());
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ struct DIZEVAR_API TIniEdit {
     std::u16string ident;       ///< Set and DeleteEntry
     std::u16string value;       ///< Set
     bool existingOnly = false;  ///< Set: change an entry that exists, never add one
+    /// Set: change the entry only when it exists and ReadString reads this
+    /// value from it, checked under the same lock as the write; otherwise the
+    /// edit is Mismatch and nothing is written.
+    std::optional<std::u16string> expected;
 
     /// Sets the value that ReadString(Section, Ident) reads, adding the entry
     /// (after the last non-blank line of the last section of that name; in
@@ -66,12 +71,15 @@ enum class TEditStatus {
     Changed,    ///< the operations changed the text; the new file was written
     Unchanged,  ///< every value already was as asked; nothing was written
     NotFound,   ///< an operation found nothing to change or delete; nothing was written
+    Mismatch,   ///< a set's entry was missing or did not hold its expected value; nothing was written
 };
 
-/// What an edit did, and which operation found nothing.
+/// What an edit did, and which operation found nothing or another value.
 struct TEditResult {
     TEditStatus status = TEditStatus::Unchanged;  ///< what the edit did
-    int32_t notFound = -1;                        ///< NotFound: the position of the first operation that found nothing
+    int32_t notFound = -1;  ///< NotFound, Mismatch: the position of the operation that found nothing or another value
+    /// Mismatch: the value the entry holds, as ReadString reads it; nullopt when the entry is missing.
+    std::optional<std::u16string> current;
 };
 
 /// How long an edit waits for another editor of the same file by default.
@@ -101,6 +109,20 @@ DIZEVAR_API TEditedBytes EditINIBytes(std::string_view Bytes, std::span<const TI
 DIZEVAR_API TEditResult EditINI(std::u16string_view Path, std::span<const TIniEdit> Edits,
                                 std::chrono::milliseconds LockWait = kEditLockWait,
                                 TIniReading Reading = TIniReading::Exact);
+
+/// What EditINI would make of the file at `Path`: its bytes now and, when
+/// the result is Changed, the bytes the edit would write. Nothing is written
+/// and no lock is taken (the safe replace shows a reader the old file or the
+/// new one, whole). A missing file reads as an empty one. Throws as EditINI
+/// does, but never EFCreateError, EWriteError or EFLockError.
+struct TEditPreview {
+    TEditResult result;  ///< what the edit would do
+    std::string before;  ///< the file's bytes now
+    std::string after;   ///< the bytes the edit would write, when Changed
+};
+/// Previews the edit of `Edits` on the file at `Path`, writing nothing.
+DIZEVAR_API TEditPreview PreviewEditINI(std::u16string_view Path, std::span<const TIniEdit> Edits,
+                                        TIniReading Reading = TIniReading::Exact);
 
 /// Rewrites the INI file at `Path` in the store's own layout, as LoadINI then
 /// SaveINI would: what the store does not hold (lines before the first

@@ -27,6 +27,10 @@ DIZEVAR_API std::filesystem::path PathFromText(std::u16string_view Path);
 /// opened or read.
 DIZEVAR_API std::u16string ReadTextFile(const std::filesystem::path& Path);
 
+/// The text of a file's bytes, decoded as ReadTextFile decodes them, but
+/// whole: what follows a NUL stays.
+DIZEVAR_API std::u16string DecodeTextBytes(std::string_view Bytes);
+
 /// Replaces the sections of `Store` with those the INI file at `Path` holds
 /// in `Reading`, when it has at least one line, as Store.LoadINI(Path) does
 /// for the exact reading. An empty path does nothing. Throws EFOpenError.

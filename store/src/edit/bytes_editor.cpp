@@ -10,6 +10,7 @@
 #include "edit/bytes_editor.h"
 #include "edit/text_editor.h"
 #include "format/line_rules.h"
+#include "text/text_decoding.h"
 #include "text/text_encoding.h"
 
 namespace dizevar {
@@ -78,6 +79,11 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     const auto writable = [&](std::u16string_view text) {
         return detail::FindUnwritable(text, encoding) == std::u16string_view::npos;
     };
+    if (edit.kind == TIniEdit::TKind::Set && edit.expected) {
+        out.expects = true;
+        out.expectedWritable = writable(*edit.expected);
+        if (out.expectedWritable) out.expected = InUnits<Unit>(*edit.expected, encoding);
+    }
     out.findable = writable(edit.section) && !(usesIdent && !writable(edit.ident));
     if (!out.findable) return out;
     out.section = InUnits<Unit>(edit.section, encoding);
@@ -95,6 +101,14 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     return out;
 }
 
+// The value a mismatched set found, decoded from the file's units.
+std::optional<std::u16string> CurrentText(const std::optional<std::u16string>& units, TTextEncoding) { return units; }
+
+std::optional<std::u16string> CurrentText(const std::optional<std::string>& units, TTextEncoding encoding) {
+    if (!units) return std::nullopt;
+    return detail::DecodeAs(*units, encoding).value_or(std::u16string());
+}
+
 // Applies the operations in order; all or nothing.
 template <class Unit>
 TEditResult ApplyAll(std::basic_string<Unit>& units, size_t begin, std::span<const TIniEdit> edits,
@@ -103,28 +117,30 @@ TEditResult ApplyAll(std::basic_string<Unit>& units, size_t begin, std::span<con
     bool changed = false;
     for (size_t i = 0; i < edits.size(); ++i) {
         const TEditStatus status = editor.Apply(InUnits<Unit>(edits[i], encoding));
-        if (status == TEditStatus::NotFound) return {TEditStatus::NotFound, static_cast<int32_t>(i)};
+        if (status == TEditStatus::NotFound) return {TEditStatus::NotFound, static_cast<int32_t>(i), std::nullopt};
+        if (status == TEditStatus::Mismatch)
+            return {TEditStatus::Mismatch, static_cast<int32_t>(i), CurrentText(editor.Current(), encoding)};
         changed = changed || status == TEditStatus::Changed;
     }
-    return {changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1};
+    return {changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1, std::nullopt};
 }
 
 }  // namespace
 
 TIniEdit TIniEdit::Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
-    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), false};
+    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), false, std::nullopt};
 }
 
 TIniEdit TIniEdit::SetExisting(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
-    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), true};
+    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), true, std::nullopt};
 }
 
 TIniEdit TIniEdit::DeleteEntry(std::u16string_view Section, std::u16string_view Ident) {
-    return {TKind::DeleteEntry, std::u16string(Section), std::u16string(Ident), {}, false};
+    return {TKind::DeleteEntry, std::u16string(Section), std::u16string(Ident), {}, false, std::nullopt};
 }
 
 TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) {
-    return {TKind::DeleteSection, std::u16string(Section), {}, {}, false};
+    return {TKind::DeleteSection, std::u16string(Section), {}, {}, false, std::nullopt};
 }
 
 namespace detail {
@@ -173,7 +189,7 @@ TEditResult EditBytesInPlace(std::string& bytes, std::span<const TIniEdit> edits
                 "After this edit the Windows-1252 file would read as UTF-8, which would change its "
                 "other characters");
     }
-    if (edits.size() > 1 && bytes == original) return {TEditStatus::Unchanged, -1};
+    if (edits.size() > 1 && bytes == original) return {TEditStatus::Unchanged, -1, std::nullopt};
     return result;
 }
 

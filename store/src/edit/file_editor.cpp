@@ -11,6 +11,7 @@
 #include "text/text_encoding.h"
 #include "edit/bytes_editor.h"
 #include "edit/file_editor.h"
+#include "file/file_reader.h"
 #include "platform/file_error.h"
 #include "file/saved_layout.h"
 #include "platform/platform.h"
@@ -83,6 +84,18 @@ TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, s
         platform::PathFromText(path),
         [&](std::string& bytes) { return detail::EditBytesInPlace(bytes, edits, reading); }, RoomToGrow(edits),
         lockWait);
+}
+
+TEditPreview PreviewEditINI(std::u16string_view path, std::span<const TIniEdit> edits, TIniReading reading) {
+    const fs::path file = platform::PathFromText(path);
+    TEditPreview preview;
+    if (!platform::NothingAt(file)) preview.before = detail::ReadFileBytes(file);
+    preview.after.reserve(preview.before.size() + RoomToGrow(edits));
+    preview.after = preview.before;
+    preview.result = EditBytes(
+        preview.after, [&](std::string& bytes) { return detail::EditBytesInPlace(bytes, edits, reading); }, file);
+    if (preview.result.status != TEditStatus::Changed) preview.after.clear();
+    return preview;
 }
 
 TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait) {

@@ -202,6 +202,18 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
         lastOpen = line.at.Open();
     });
 
+    if (edit.expects) {
+        if (!entryFound) {
+            fCurrent.reset();
+            return TEditStatus::Mismatch;
+        }
+        const TView current(units + entry.at.begin + entry.parts.valueBegin,
+                            entry.parts.valueEnd - entry.parts.valueBegin);
+        if (!edit.expectedWritable || current != TView(edit.expected)) {
+            fCurrent.emplace(current);
+            return TEditStatus::Mismatch;
+        }
+    }
     const TEntryStyle<Unit> style = StyleOf(units, sectionStyle ? sectionStyle : styleBefore);
     if (entryFound) {
         const size_t b = entry.at.begin;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,11 @@ struct TUnitEdit {
     std::basic_string<Unit> entryLine;
     std::basic_string<Unit> entryTail;  // Set: what follows the ident in its entry line ("=" and the value)
     bool existingOnly = false;
+    // Set: the value the entry must hold; `expectedWritable` is false when
+    // the file's encoding cannot write it, so that no value equals it.
+    bool expects = false;
+    bool expectedWritable = true;
+    std::basic_string<Unit> expected;
     // False when a name cannot occur in the file (its encoding cannot write
     // it): the operation then finds nothing.
     bool findable = true;
@@ -47,6 +53,10 @@ public:
 
     // Applies one operation; what it did.
     TEditStatus Apply(const TUnitEdit<Unit>& edit);
+
+    // After Apply gave Mismatch: the value the entry holds, in the file's
+    // units; nullopt when the entry is missing.
+    const std::optional<std::basic_string<Unit>>& Current() const { return fCurrent; }
 
 private:
     using TView = std::basic_string_view<Unit>;
@@ -66,6 +76,7 @@ private:
     size_t fBegin;
     size_t fEnd;
     TIniReading fReading;
+    std::optional<std::basic_string<Unit>> fCurrent;
 };
 
 extern template class TTextEditor<char>;

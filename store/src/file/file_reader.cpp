@@ -79,6 +79,8 @@ namespace dizevar {
 
 std::filesystem::path PathFromText(std::u16string_view path) { return platform::PathFromText(path); }
 
+std::u16string DecodeTextBytes(std::string_view bytes) { return std::u16string(detail::DecodeBytes(bytes).View()); }
+
 std::u16string ReadTextFile(const std::filesystem::path& path) {
     return std::u16string(detail::TextBeforeNul(detail::ReadDecodedFile(path).View()));
 }
