@@ -1,7 +1,8 @@
 // Const queries from several threads at once: the first lookups in a
 // section build its ident index, and threads that race to that first use
-// must all get right answers. Built a second time under ThreadSanitizer
-// (make test-tsan), which reports any unguarded access.
+// must all get right answers; a document shared by threads answers each of
+// them alike. Built a second time under ThreadSanitizer (make test-tsan),
+// which reports any unguarded access.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "dizevar/ini_document.h"
 #include "test_support.h"
 
 using namespace dizevar;
@@ -94,6 +96,52 @@ TEST(StoreThreads, ConcurrentLookupsAcrossSectionsAllAnswerRight) {
                        Text("v" + std::to_string(s) + "." + std::to_string(j));
             bad += store.SectionsToString() != sections;
             bad += store.Section(s).idents.size() != kEntries;
+        }
+        return bad;
+    });
+    EXPECT_EQ(wrong, 0);
+}
+
+// One document shared by threads that ask it everything a const document
+// answers, each in another order; repeated sections and idents make the
+// last-wins and every-value answers differ from a plain walk.
+TEST(StoreThreads, ConcurrentDocumentQueriesAllAnswerRight) {
+    std::string ini;
+    for (int s = 0; s < kSections; ++s) {
+        ini += "[s" + std::to_string(s) + "]\n";
+        for (int j = 0; j < kEntries; ++j) ini += "k" + std::to_string(j) + "=" + std::to_string(s * 100 + j) + "\n";
+        ini += "list=a\nlist=b" + std::to_string(s) + "\n";
+    }
+    ini += "[s0]\nk0=last\n";
+    const TIniDocument doc = TIniDocument::Parse(ini, TIniReading::Common);
+    const std::vector<std::string> names = doc.SectionNames();  // "s0" once, first
+    ASSERT_EQ(names.size(), static_cast<size_t>(kSections));
+    const int wrong = RunTogether([&](int t) {
+        int bad = 0;
+        for (int round = 0; round < 50; ++round) {
+            for (int i = 0; i < kSections; ++i) {
+                const int s = t % 2 ? i : kSections - 1 - i;
+                const std::string name = "s" + std::to_string(s);
+                if (s == 0) {  // the last [s0] holds only k0
+                    bad += doc.Get(name, "k0") != "last";
+                    bad += doc.Has(name, "k1");
+                    bad += !doc.GetAll(name, "list").empty();
+                    bad += doc.Idents(name).size() != 1;
+                    continue;
+                }
+                for (int j = 0; j < kEntries; ++j) {
+                    const int k = (j + t * 3) % kEntries;
+                    bad += doc.Get<int>(name, "k" + std::to_string(k)) != s * 100 + k;
+                }
+                bad += doc.GetOr(name, "absent", -1) != -1;
+                bad += doc.GetAll(name, "list") != std::vector<std::string>{"a", "b" + std::to_string(s)};
+                bad += doc.Idents(name).size() != static_cast<size_t>(kEntries) + 1;
+            }
+            bad += doc.SectionNames() != names;
+            bad += doc.Sections().size() != static_cast<size_t>(kSections) + 1;
+            size_t entries = 0;
+            for (const TIniSection& section : doc.Sections()) entries += section.Entries().size();
+            bad += entries != static_cast<size_t>(kSections) * (kEntries + 2) + 1;
         }
         return bad;
     });
