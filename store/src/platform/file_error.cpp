@@ -31,8 +31,7 @@ std::string FileErrorMessage(TFileVerb verb, const std::filesystem::path& path, 
     return message;
 }
 
-void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::string_view reason,
-                    std::error_code code) {
+void ThrowFileError(TFileVerb verb, const std::filesystem::path& path, std::string_view reason, std::error_code code) {
     std::string message = FileErrorMessage(verb, path, reason);
     switch (verb) {
     case TFileVerb::Open: throw EFOpenError(message, code);
