@@ -20,13 +20,12 @@ namespace dizevar {
 /// case; nullopt for any other text.
 DIZEVAR_API std::optional<bool> ParseBool(std::string_view Text);
 
-namespace detail {
-/// The integer of `Text`: decimal with an optional sign, or "0x"/"0X" and
-/// hexadecimal digits (an optional "-" before it); nullopt for anything
-/// else and for a number outside [Min, Max].
-DIZEVAR_API std::optional<int64_t> ParseSigned(std::string_view Text, int64_t Min, int64_t Max);
-DIZEVAR_API std::optional<uint64_t> ParseUnsigned(std::string_view Text, uint64_t Max);
-}  // namespace detail
+/// The integer of `Text` (decimal with an optional sign, or "0x"/"0X" and
+/// hexadecimal digits, an optional "-" before it) within [Min, Max]; nullopt
+/// for anything else. ParseInteger<T> calls it with T's limits.
+DIZEVAR_API std::optional<int64_t> ParseSignedInteger(std::string_view Text, int64_t Min, int64_t Max);
+/// The same for a number without a "-", within [0, Max].
+DIZEVAR_API std::optional<uint64_t> ParseUnsignedInteger(std::string_view Text, uint64_t Max);
 
 /// The integer of type T that `Text` holds: decimal with an optional sign, or
 /// "0x" and hexadecimal digits; nullopt for any other text and for a number
@@ -35,10 +34,10 @@ template <class T>
 std::optional<T> ParseInteger(std::string_view Text) {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "ParseInteger takes an integer type");
     if constexpr (std::is_signed_v<T>) {
-        const auto v = detail::ParseSigned(Text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        const auto v = ParseSignedInteger(Text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
         return v ? std::optional<T>(static_cast<T>(*v)) : std::nullopt;
     } else {
-        const auto v = detail::ParseUnsigned(Text, std::numeric_limits<T>::max());
+        const auto v = ParseUnsignedInteger(Text, std::numeric_limits<T>::max());
         return v ? std::optional<T>(static_cast<T>(*v)) : std::nullopt;
     }
 }

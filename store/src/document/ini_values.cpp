@@ -47,9 +47,7 @@ std::optional<bool> ParseBool(std::string_view Text) {
     return std::nullopt;
 }
 
-namespace detail {
-
-std::optional<int64_t> ParseSigned(std::string_view Text, int64_t Min, int64_t Max) {
+std::optional<int64_t> ParseSignedInteger(std::string_view Text, int64_t Min, int64_t Max) {
     const bool negative = !Text.empty() && Text[0] == '-';
     if (!Text.empty() && (Text[0] == '-' || Text[0] == '+')) Text.remove_prefix(1);
     const std::optional<uint64_t> magnitude = ParseMagnitude(Text);
@@ -64,14 +62,12 @@ std::optional<int64_t> ParseSigned(std::string_view Text, int64_t Min, int64_t M
     return static_cast<int64_t>(*magnitude);
 }
 
-std::optional<uint64_t> ParseUnsigned(std::string_view Text, uint64_t Max) {
+std::optional<uint64_t> ParseUnsignedInteger(std::string_view Text, uint64_t Max) {
     if (!Text.empty() && Text[0] == '+') Text.remove_prefix(1);
     const std::optional<uint64_t> magnitude = ParseMagnitude(Text);
     if (!magnitude || *magnitude > Max) return std::nullopt;
     return magnitude;
 }
-
-}  // namespace detail
 
 std::optional<double> ParseDouble(std::string_view Text) {
     if (!Text.empty() && Text[0] == '+') {
