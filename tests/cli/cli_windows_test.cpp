@@ -60,8 +60,9 @@ TEST(WindowsTool, ArgumentsArriveWhole) {
     const std::string texts[] = {"two words", "say \"hi\"", "C:\\path\\", "a\\\\\"b", "\\\"", "", " ", "\t"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        ASSERT_EQ(RunTool({"set", "f.ini", "s", "k", text}, dir.path()).exitCode, 0);
-        ToolRun get = RunTool({"get", "f.ini", "s", "k"}, dir.path());
+        // The exact reading keeps blanks at a value's edges, so each text comes back as it went.
+        ASSERT_EQ(RunTool({"set", "--exact", "f.ini", "s", "k", text}, dir.path()).exitCode, 0);
+        ToolRun get = RunTool({"get", "--exact", "f.ini", "s", "k"}, dir.path());
         EXPECT_EQ(get.out, text + "\n");
         EXPECT_EQ(get.exitCode, 0);
     }
