@@ -179,8 +179,6 @@ void TIniDocument::Save() {
     if (fPath.empty()) throw EEditError("The document was parsed from bytes and has no file: use SaveAs");
     if (fChanges.empty()) return;
     std::string written;
-    size_t room = 4096;
-    for (const TIniEdit& e : fChanges) room += 4 * (e.section.size() + e.ident.size() + e.value.size()) + 16;
     detail::EditFileBytes(
         fPath,
         [&](std::string& bytes) {
@@ -196,7 +194,7 @@ void TIniDocument::Save() {
             bytes = std::move(current);
             return TEditResult{changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1};
         },
-        room, kEditLockWait);
+        detail::RoomToGrow(fChanges), kEditLockWait);
     fBytes = std::move(written);
     fChanges.clear();
     Reparse();

@@ -24,25 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Room for what the edits may add, so that the file's bytes are edited in
-// the buffer they were read into.
-size_t RoomToGrow(std::span<const TIniEdit> edits) {
-    size_t room = 4096;  // line ends and blank lines
-    for (const TIniEdit& e : edits) room += 4 * (e.section.size() + e.ident.size() + e.value.size()) + 16;
-    return room;
-}
-
 // The whole file, with `room` to spare beyond its bytes.
 std::string ReadWhole(platform::TEditedFile& in, size_t room) {
-    const size_t size = static_cast<size_t>(in.Size());
-    std::string bytes;
-    bytes.reserve(size + room);
-    bytes.resize(size);
-    bytes.resize(in.Read(bytes.data(), size));
-    // A file that tells no size, or one that grew meanwhile.
-    char more[65536];
-    while (const size_t n = in.Read(more, sizeof more)) bytes.append(more, n);
-    return bytes;
+    return detail::ReadAll(in, static_cast<size_t>(in.Size()), room);
 }
 
 // The edit of the file's bytes; its refusals name the file.
@@ -61,6 +45,14 @@ TEditResult EditBytes(std::string& bytes, const detail::TBytesEdit& edit, const 
 // edited instead, under its lock. The file is found, locked, read and
 // replaced as one open file; should the path lead to another file by the
 // time of the replace, the edit starts over on that one.
+// Room for what the edits may add, so that the file's bytes are edited in
+// the buffer they were read into.
+size_t detail::RoomToGrow(std::span<const TIniEdit> edits) {
+    size_t room = 4096;  // line ends and blank lines
+    for (const TIniEdit& e : edits) room += 4 * (e.section.size() + e.ident.size() + e.value.size()) + 16;
+    return room;
+}
+
 TEditResult detail::EditFileBytes(const fs::path& file, const TBytesEdit& edit, size_t room,
                                   std::chrono::milliseconds lockWait) {
     const Clock::time_point deadline = Clock::now() + lockWait;
@@ -82,7 +74,7 @@ TEditResult EditINI(std::u16string_view path, std::span<const TIniEdit> edits, s
                     TIniReading reading) {
     return detail::EditFileBytes(
         platform::PathFromText(path),
-        [&](std::string& bytes) { return detail::EditBytesInPlace(bytes, edits, reading); }, RoomToGrow(edits),
+        [&](std::string& bytes) { return detail::EditBytesInPlace(bytes, edits, reading); }, detail::RoomToGrow(edits),
         lockWait);
 }
 
@@ -90,7 +82,7 @@ TEditPreview PreviewEditINI(std::u16string_view path, std::span<const TIniEdit> 
     const fs::path file = platform::PathFromText(path);
     TEditPreview preview;
     if (!platform::NothingAt(file)) preview.before = detail::ReadFileBytes(file);
-    preview.after.reserve(preview.before.size() + RoomToGrow(edits));
+    preview.after.reserve(preview.before.size() + detail::RoomToGrow(edits));
     preview.after = preview.before;
     preview.result = EditBytes(
         preview.after, [&](std::string& bytes) { return detail::EditBytesInPlace(bytes, edits, reading); }, file);

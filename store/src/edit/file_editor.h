@@ -6,11 +6,16 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "dizevar/ini_editor.h"
 
 namespace dizevar::detail {
+
+// Room for what `edits` may add to a file's bytes, so that they are edited
+// in the buffer they were read into.
+size_t RoomToGrow(std::span<const TIniEdit> edits);
 
 // Changes a file's bytes in place and tells what it did; the bytes are
 // written only when it returns Changed. Throws EEditError to refuse.

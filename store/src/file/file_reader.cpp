@@ -58,15 +58,7 @@ TRawText ReadRawFile(const std::filesystem::path& path) {
 
 std::string ReadFileBytes(const std::filesystem::path& path, size_t room) {
     platform::TInputFile file(path);
-    const size_t size = static_cast<size_t>(file.Size().value_or(0));
-    std::string bytes;
-    bytes.reserve(size + room);
-    bytes.resize(size);
-    bytes.resize(file.Read(bytes.data(), size));
-    // A file that tells no size, or one that grew meanwhile.
-    char more[65536];
-    while (const size_t n = file.Read(more, sizeof more)) bytes.append(more, n);
-    return bytes;
+    return ReadAll(file, static_cast<size_t>(file.Size().value_or(0)), room);
 }
 
 TDecodedText ReadDecodedFile(const std::filesystem::path& path) { return Decode(ReadRawFile(path)); }
