@@ -1,6 +1,7 @@
-// The tool's commands. Each loads FILE into a fresh store, or edits it, does
-// its one thing, appends what it prints to `out` and returns the exit code.
-// Store errors (EFileError, EEditError) pass through to the caller.
+// The tool's commands. Each reads FILE as a document, or edits it through
+// the editor, does its one thing, appends what it prints to `out` and
+// returns the exit code. Store errors (EFileError, EEditError) pass through
+// to the caller.
 #pragma once
 
 #include <optional>
