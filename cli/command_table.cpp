@@ -19,7 +19,7 @@ constexpr std::array kCommands = {
                  "that section as IDENT<TAB>VALUE, exit 1 when it is missing",
                  kAny | kOptNull | kOptFormat, kStdin, RunList},
     TCommandSpec{"get", "FILE SECTION IDENT", "the value of an entry; exit 1 when it is missing",
-                 kAny | kOptNull | kOptAll | kOptDefault, kStdin, RunGet},
+                 kAny | kOptNull | kOptAll | kOptDefault | kOptType, kStdin, RunGet},
     TCommandSpec{"exists", "FILE SECTION [IDENT]",
                  "the position of the section, or of the entry within it, counted from 0; -1 and exit 1 "
                  "when absent",

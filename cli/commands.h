@@ -11,6 +11,7 @@
 #include "dizevar/ini_editor.h"
 #include "dizevar/ini_reading.h"
 #include "output.h"
+#include "typed_value.h"
 
 namespace dizevar::cli {
 
@@ -23,6 +24,7 @@ struct TOptions {
     bool all = false;                           // --all: every value of IDENT
     std::optional<std::u16string> fallback;     // --default: printed when the entry is missing
     TFormat format = TFormat::Lines;            // --format
+    TValueType type = TValueType::Text;         // --type: get prints the value in its normal form
     bool existing = false;                      // --existing: a set changes only what exists
     std::vector<TIniEdit> edits;                // --set, --del, --del-section, in their order
     TIniReading reading = TIniReading::Common;  // --exact: the store's own reading

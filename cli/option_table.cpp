@@ -33,6 +33,14 @@ void ApplyFormat(TRequest& request, std::span<const std::string_view> values) {
     request.options.format = TFormat::Shell;
 }
 
+void ApplyType(TRequest& request, std::span<const std::string_view> values) {
+    const std::optional<TValueType> type = ValueTypeNamed(values[0]);
+    if (!type)
+        throw ECliError("unknown type '" + std::string(values[0]) +
+                        "' for --type; the types there are: bool, int, float");
+    request.options.type = *type;
+}
+
 void ApplyExisting(TRequest& request, std::span<const std::string_view>) { request.options.existing = true; }
 
 void ApplySet(TRequest& request, std::span<const std::string_view> values) {
@@ -78,6 +86,10 @@ constexpr std::array kOptions = {
                 "one IDENT='VALUE' line per entry of SECTION, for the shell's eval; an IDENT that is not a "
                 "shell variable name is skipped with a warning, and the exit status is 1",
                 ApplyFormat},
+    TOptionSpec{kOptType, '\0', "type", "bool|int|float",
+                "print the value in its normal form: true or false, a decimal integer, the shortest text of the "
+                "number; exit 2, saying why, when it is not of that type",
+                ApplyType},
     TOptionSpec{kOptExisting, '\0', "existing", "",
                 "change only an entry that exists: exit 1, and write nothing, when the section or the entry "
                 "is missing",

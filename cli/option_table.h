@@ -25,6 +25,7 @@ enum TOption : uint32_t {
     kOptExact = 1u << 8,
     kOptExpect = 1u << 9,
     kOptDryRun = 1u << 10,
+    kOptType = 1u << 11,
 };
 
 struct TOptionSpec {

@@ -93,15 +93,27 @@ int RunIdents(const TRequest& request, TOutput& out) {
 }
 
 // An entry with an empty value and a missing entry differ: the first prints
-// an empty line.
+// an empty line. With --type every value printed, the default too, must be
+// of that type; nothing is printed unless all are.
 int RunGet(const TRequest& request, TOutput& out) {
     const TOptions& options = request.options;
     const TIniDocument doc = ReadDocument(request.args[0], options.reading);
     std::vector<std::string> values = ValuesOf(doc, request);
+    std::string source;  // what the message calls the value
     if (values.empty()) {
         HintCommonReading(doc, [&](const TIniDocument& common) { return !ValuesOf(common, request).empty(); });
         if (!options.fallback) return kExitNotFound;
         values.push_back(Utf16ToUtf8(*options.fallback));
+        source = "the VALUE of --default, ";
+    } else {
+        source =
+            "the value of ident " + JsonQuoted(request.args[2]) + " in section " + JsonQuoted(request.args[1]) + ", ";
+    }
+    for (std::string& value : values) {
+        std::optional<std::string> normal = NormalForm(value, options.type);
+        if (!normal)
+            throw ECliError(source + JsonQuoted(value) + ", is not " + std::string(TypeDescription(options.type)));
+        value = std::move(*normal);
     }
     for (const std::string& value : values) WriteItem(out, value, ItemEnd(options));
     return kExitOk;

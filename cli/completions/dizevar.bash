@@ -8,12 +8,12 @@ _dizevar_options() {
     case $1 in
         sections | idents) REPLY="-z --null" ;;
         list) REPLY="-z --null --format=sh" ;;
-        get) REPLY="-z --null --all --default=" ;;
+        get) REPLY="-z --null --all --default= --type=" ;;
         set) REPLY="-n --dry-run --existing --expect=" ;;
         edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
         del) REPLY="-n --dry-run" ;;
         dump | exists | rewrite) REPLY="" ;;
-        *) REPLY="-z --null --all --default= --format=sh --existing --expect= --set --del --del-section -n --dry-run --version" ;;
+        *) REPLY="-z --null --all --default= --type= --format=sh --existing --expect= --set --del --del-section -n --dry-run --version" ;;
     esac
     REPLY+=" --exact -h --help"
 }
@@ -21,7 +21,7 @@ _dizevar_options() {
 # How many values the option takes.
 _dizevar_value_count() {
     case $1 in
-        --default | --format | --del-section | --expect) REPLY=1 ;;
+        --default | --format | --type | --del-section | --expect) REPLY=1 ;;
         --del) REPLY=2 ;;
         --set) REPLY=3 ;;
         *) REPLY=0 ;;
@@ -101,6 +101,7 @@ _dizevar() {
     if ((values_left > 0)); then
         [[ $cur == = ]] && cur=
         [[ $option == --format ]] && COMPREPLY=($(compgen -W "sh" -- "$cur"))
+        [[ $option == --type ]] && COMPREPLY=($(compgen -W "bool int float" -- "$cur"))
         return 0
     fi
 

@@ -160,7 +160,7 @@ TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
         {{"dump", "-z", "f.ini"}, "dizevar: option '-z' does not apply to 'dump'\noptions of dump: --exact\n"},
         {{"get", "--format=sh", "f.ini", "b", "k"},
          "dizevar: option '--format' does not apply to 'get'\noptions of get: -z, --null; --all; --default=VALUE; "
-         "--exact\n"},
+         "--type=bool|int|float; --exact\n"},
         {{"list", "--format=json", "f.ini", "b"},
          "dizevar: unknown format 'json' for --format; the one there is: sh\n"},
         {{"list", "--format=sh", "f.ini"},
