@@ -29,6 +29,7 @@ struct TOptions {
     std::vector<TIniEdit> edits;                // --set, --del, --del-section, in their order
     TIniReading reading = TIniReading::Common;  // --exact: the store's own reading
     bool dryRun = false;                        // -n: print the change as a diff, write nothing
+    bool quiet = false;                         // -q: exists prints no position
     // --expect given before any --set: set's expected value (edit refuses it there)
     std::optional<std::u16string> expected;
 };

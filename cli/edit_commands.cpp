@@ -7,11 +7,13 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "diagnostics.h"
+#include "dizevar/errors.h"
 #include "dizevar/ini_editor.h"
 #include "dizevar/ini_rules.h"
 #include "dizevar/text_reader.h"
 #include "dizevar/utf.h"
 #include "json_writer.h"
+#include "platform.h"
 #include "unified_diff.h"
 
 namespace dizevar::cli {
@@ -36,13 +38,46 @@ std::string Utf8TextOf(const std::string& bytes) {
     return Utf16ToUtf8(DecodeTextBytes(bytes));
 }
 
+// Prints the change from `before` to `after` as a unified diff of FILE.
+void ShowDiff(TOutput& out, std::u16string_view file, const std::string& before, const std::string& after) {
+    out.Append(UnifiedDiff(Utf16ToUtf8(file), Utf8TextOf(before), Utf8TextOf(after)));
+}
+
+// Runs `write`, a write of FILE; the store's error for a new file that
+// cannot be made beside FILE becomes one that names the folder, which is
+// what refuses.
+template <class Write>
+auto NamingTheFolder(std::u16string_view file, Write write) {
+    try {
+        return write();
+    } catch (const EFCreateError&) {
+        if (const std::optional<platform::TRefusal> refusal = platform::NewFileRefused(file))
+            throw ECliError("cannot create a new file in folder \"" + refusal->folder + "\": " + refusal->reason);
+        throw;
+    }
+}
+
 // The edits applied to FILE in the reading asked for; with --dry-run only
-// the diff of the change is printed.
+// the diff of the change is printed. FILE "-" is a filter: standard input
+// edited in memory and printed, as it is when nothing changes.
 TEditResult Edit(const TRequest& request, std::span<const TIniEdit> edits, TOutput& out) {
-    if (!request.options.dryRun) return EditINI(request.args[0], edits, kEditLockWait, request.options.reading);
-    const TEditPreview preview = PreviewEditINI(request.args[0], edits, request.options.reading);
-    if (preview.result.status == TEditStatus::Changed)
-        out.Append(UnifiedDiff(Utf16ToUtf8(request.args[0]), Utf8TextOf(preview.before), Utf8TextOf(preview.after)));
+    const std::u16string& file = request.args[0];
+    const TIniReading reading = request.options.reading;
+    if (file == u"-") {
+        const std::string before = platform::ReadStandardInput();
+        const TEditedBytes edited = EditINIBytes(before, edits, reading);
+        const bool changed = edited.result.status == TEditStatus::Changed;
+        if (request.options.dryRun) {
+            if (changed) ShowDiff(out, file, before, edited.bytes);
+        } else {
+            out.Append(changed ? edited.bytes : before);
+        }
+        return edited.result;
+    }
+    if (!request.options.dryRun)
+        return NamingTheFolder(file, [&] { return EditINI(file, edits, kEditLockWait, reading); });
+    const TEditPreview preview = PreviewEditINI(file, edits, reading);
+    if (preview.result.status == TEditStatus::Changed) ShowDiff(out, file, preview.before, preview.after);
     return preview.result;
 }
 
@@ -131,9 +166,45 @@ int RunEdit(const TRequest& request, TOutput& out) {
     return ExitCode(result);
 }
 
-// Always the store's reading and layout: --exact changes nothing here.
-int RunRewrite(const TRequest& request, TOutput& /*out*/) {
-    RewriteINI(request.args[0]);
+// "1 blank line", "2 blank lines".
+std::string Count(size_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
+// "dizevar: rewrite drops 2 blank lines; turns 1 comment line into an
+// entry; changes 3 line ends to CR LF", or nothing when it counts nothing.
+std::string ReportLine(const TRewriteReport& report) {
+    std::vector<std::string> parts;
+    std::string drops;
+    if (report.linesBeforeFirstSection > 0)
+        drops = Count(report.linesBeforeFirstSection, "line", "lines") + " before the first section";
+    if (report.blankLines > 0)
+        drops += (drops.empty() ? "" : ", ") + Count(report.blankLines, "blank line", "blank lines");
+    if (!drops.empty()) parts.push_back("drops " + drops);
+    if (report.commentsMadeEntries > 0)
+        parts.push_back("turns " +
+                        Count(report.commentsMadeEntries, "comment line into an entry", "comment lines into entries"));
+    std::string changes;
+    if (report.lineEndsChanged > 0) changes = Count(report.lineEndsChanged, "line end", "line ends") + " to CR LF";
+    if (report.encodingChanged) changes += (changes.empty() ? "" : " and ") + std::string("the encoding");
+    if (!changes.empty()) parts.push_back("changes " + changes);
+    if (parts.empty()) return {};
+    std::string line = "dizevar: rewrite";
+    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : "; ") + parts[i];
+    return line + "\n";
+}
+
+// Always the store's reading and layout: --exact changes nothing here. What
+// the rewrite drops is counted on the bytes read just before it.
+int RunRewrite(const TRequest& request, TOutput& out) {
+    const std::u16string& file = request.args[0];
+    const TRewritePreview preview = PreviewRewriteINI(file);
+    if (request.options.dryRun) {
+        if (preview.status == TEditStatus::Changed) ShowDiff(out, file, preview.before, preview.after);
+    } else {
+        NamingTheFolder(file, [&] { return RewriteINI(file); });
+    }
+    if (const std::string report = ReportLine(preview.report); !report.empty()) ShowMessage(report);
     return kExitOk;
 }
 

@@ -54,6 +54,8 @@ void ApplyDel(TRequest& request, std::span<const std::string_view> values) {
         TIniEdit::DeleteEntry(Text(values[0], "the SECTION of --del"), Text(values[1], "the IDENT of --del")));
 }
 
+void ApplyQuiet(TRequest& request, std::span<const std::string_view>) { request.options.quiet = true; }
+
 void ApplyExact(TRequest& request, std::span<const std::string_view>) { request.options.reading = TIniReading::Exact; }
 
 void ApplyDryRun(TRequest& request, std::span<const std::string_view>) { request.options.dryRun = true; }
@@ -74,43 +76,19 @@ void ApplyDelSection(TRequest& request, std::span<const std::string_view> values
 }
 
 constexpr std::array kOptions = {
-    TOptionSpec{kOptNull, 'z', "null", "",
-                "end every item with NUL instead of a line break; the fields of a list record are then "
-                "separated by a line break",
-                ApplyNull},
-    TOptionSpec{kOptAll, '\0', "all", "", "every value of IDENT in the last section named SECTION, in file order",
-                ApplyAll},
-    TOptionSpec{kOptDefault, '\0', "default", "VALUE", "print VALUE and exit 0 when the entry is missing",
-                ApplyDefault},
-    TOptionSpec{kOptFormat, '\0', "format", "sh",
-                "one IDENT='VALUE' line per entry of SECTION, for the shell's eval; an IDENT that is not a "
-                "shell variable name is skipped with a warning, and the exit status is 1",
-                ApplyFormat},
-    TOptionSpec{kOptType, '\0', "type", "bool|int|float",
-                "print the value in its normal form: true or false, a decimal integer, the shortest text of the "
-                "number; exit 2, saying why, when it is not of that type",
-                ApplyType},
-    TOptionSpec{kOptExisting, '\0', "existing", "",
-                "change only an entry that exists: exit 1, and write nothing, when the section or the entry "
-                "is missing",
-                ApplyExisting},
-    TOptionSpec{kOptSet, '\0', "set", "SECTION IDENT VALUE", "set a value, as the set command does", ApplySet},
-    TOptionSpec{kOptDel, '\0', "del", "SECTION IDENT", "delete an entry, as the del command does", ApplyDel},
-    TOptionSpec{kOptDelSection, '\0', "del-section", "SECTION", "delete a section, as the del command does",
-                ApplyDelSection},
-    TOptionSpec{kOptExpect, '\0', "expect", "OLD",
-                "set only when the entry exists and get reads OLD from it, checked under the file's lock; "
-                "otherwise write nothing, say the value on stderr and exit 1; with edit it applies to the "
-                "--set right before it",
-                ApplyExpect},
-    TOptionSpec{kOptDryRun, 'n', "dry-run", "",
-                "write nothing, and print the change the edit would make as a unified diff of FILE's text; "
-                "the exit status is the edit's",
-                ApplyDryRun},
-    TOptionSpec{kOptExact, '\0', "exact", "",
-                "read FILE as the store reads it, every character counting, instead of the common reading "
-                "(see below)",
-                ApplyExact},
+    TOptionSpec{kOptNull, 'z', "null", "", "end items with NUL", ApplyNull},
+    TOptionSpec{kOptAll, '\0', "all", "", "every value of IDENT, in file order", ApplyAll},
+    TOptionSpec{kOptDefault, '\0', "default", "VALUE", "VALUE when the entry or FILE is missing", ApplyDefault},
+    TOptionSpec{kOptType, '\0', "type", "bool|int|float", "that type's one form, or exit 2", ApplyType},
+    TOptionSpec{kOptFormat, '\0', "format", "sh", "IDENT='VALUE' lines of SECTION, for eval", ApplyFormat},
+    TOptionSpec{kOptQuiet, 'q', "quiet", "", "print nothing; the exit status tells", ApplyQuiet},
+    TOptionSpec{kOptExisting, '\0', "existing", "", "change only entries that exist", ApplyExisting},
+    TOptionSpec{kOptSet, '\0', "set", "SECTION IDENT VALUE", "set a value", ApplySet},
+    TOptionSpec{kOptDel, '\0', "del", "SECTION IDENT", "delete an entry", ApplyDel},
+    TOptionSpec{kOptDelSection, '\0', "del-section", "SECTION", "delete every section of that name", ApplyDelSection},
+    TOptionSpec{kOptExpect, '\0', "expect", "OLD", "only if the entry holds OLD", ApplyExpect},
+    TOptionSpec{kOptDryRun, 'n', "dry-run", "", "show the diff only", ApplyDryRun},
+    TOptionSpec{kOptExact, '\0', "exact", "", "every character counts, as in the store", ApplyExact},
 };
 
 }  // namespace

@@ -28,6 +28,18 @@ enum class TStream { Output, Error };
 // reason when that fails, else the empty text.
 std::string Write(TStream stream, std::string_view bytes);
 
+// A folder that does not let this process make a new file in it, and the
+// system's reason.
+struct TRefusal {
+    std::string folder;
+    std::string reason;
+};
+
+// The refusal of the folder that holds `file` (its links followed), where
+// an edit makes the new file that replaces it; nullopt when the folder
+// lets this process make one, as far as the system tells beforehand.
+std::optional<TRefusal> NewFileRefused(std::u16string_view file);
+
 // Standard input, read to its end, whatever it is (a pipe, a file, a
 // terminal). Throws ECliError naming standard input when it cannot be read.
 std::string ReadStandardInput();

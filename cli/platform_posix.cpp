@@ -2,6 +2,7 @@
 // the locale says; the streams are file descriptors 0, 1 and 2.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,16 @@ std::string Write(TStream stream, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(done));
     }
     return {};
+}
+
+// access() asks the file system too: a read-only one refuses even root.
+std::optional<TRefusal> NewFileRefused(std::u16string_view file) {
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(Utf16ToUtf8(file), ec), ec).parent_path();
+    if (ec || folder.empty()) return std::nullopt;
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return std::nullopt;
+    return TRefusal{folder.string(), Reason(errno)};
 }
 
 // A file is read in one piece of its size; a pipe in pieces that double.

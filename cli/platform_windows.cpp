@@ -187,6 +187,9 @@ std::string Write(TStream stream, std::string_view bytes) {
     return WriteBytes(handle, bytes);
 }
 
+// Windows tells no more beforehand than the store's error already says.
+std::optional<TRefusal> NewFileRefused(std::u16string_view /*file*/) { return std::nullopt; }
+
 // A pipe whose writer is done ends with ERROR_BROKEN_PIPE rather than a read
 // of nothing.
 std::string ReadStandardInput() {

@@ -97,7 +97,7 @@ int RunIdents(const TRequest& request, TOutput& out) {
 // of that type; nothing is printed unless all are.
 int RunGet(const TRequest& request, TOutput& out) {
     const TOptions& options = request.options;
-    const TIniDocument doc = ReadDocument(request.args[0], options.reading);
+    const TIniDocument doc = ReadDocument(request.args[0], options.reading, options.fallback.has_value());
     std::vector<std::string> values = ValuesOf(doc, request);
     std::string source;  // what the message calls the value
     if (values.empty()) {
@@ -124,7 +124,7 @@ int RunExists(const TRequest& request, TOutput& out) {
     const TIniDocument doc = ReadDocument(args[0], request.options.reading);
     const int64_t position = PositionOf(doc, args);
     if (position < 0) HintCommonReading(doc, [&](const TIniDocument& common) { return PositionOf(common, args) >= 0; });
-    out.Append(std::to_string(position) + '\n');
+    if (!request.options.quiet) out.Append(std::to_string(position) + '\n');
     return position < 0 ? kExitNotFound : kExitOk;
 }
 

@@ -12,8 +12,10 @@ _dizevar_options() {
         set) REPLY="-n --dry-run --existing --expect=" ;;
         edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
         del) REPLY="-n --dry-run" ;;
-        dump | exists | rewrite) REPLY="" ;;
-        *) REPLY="-z --null --all --default= --type= --format=sh --existing --expect= --set --del --del-section -n --dry-run --version" ;;
+        exists) REPLY="-q --quiet" ;;
+        rewrite) REPLY="-n --dry-run" ;;
+        dump) REPLY="" ;;
+        *) REPLY="-z --null --all --default= --type= --format=sh -q --quiet --existing --expect= --set --del --del-section -n --dry-run --version" ;;
     esac
     REPLY+=" --exact -h --help"
 }

@@ -113,8 +113,8 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "del", "-"}, {"-n", "--dry-run", "--exact", "-h", "--help"}},
         {{"dizevar", "set", "--expect", "1", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "--"},
-         {"--null", "--all", "--default=", "--type=", "--format=sh", "--existing", "--expect=", "--set", "--del",
-          "--del-section", "--dry-run", "--version", "--exact", "--help"}},
+         {"--null", "--all", "--default=", "--type=", "--format=sh", "--quiet", "--existing", "--expect=", "--set",
+          "--del", "--del-section", "--dry-run", "--version", "--exact", "--help"}},
         // The names as the reading on the line finds them.
         {{"dizevar", "get", "wide.ini", ""}, {"s"}},
         {{"dizevar", "get", "wide.ini", "s", ""}, {"k"}},

@@ -138,6 +138,7 @@ TEST_F(ListAndGetOptions, OptionsStandAnywhereAndDoubleDashEndsThem) {
 
 TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
     const std::string general = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n";
+    const std::string commands = "commands: dump sections idents list get exists set del edit rewrite\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -171,10 +172,10 @@ TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
 #endif
         {{"list", "f.ini", "b", "c"},
          "dizevar: wrong number of arguments for 'list'\nusage: dizevar list FILE [SECTION]\n"},
-        {{"-z"}, "dizevar: no command given\n" + general},
-        {{"set", "-", "s", "k", "v"},
-         "dizevar: 'set' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a file named \"-\"\n"
-         "usage: dizevar set FILE SECTION IDENT VALUE\n"},
+        {{"-z"}, "dizevar: no command given\n" + commands + general},
+        {{"rewrite", "-"},
+         "dizevar: 'rewrite' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a file named "
+         "\"-\"\nusage: dizevar rewrite FILE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

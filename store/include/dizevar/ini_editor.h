@@ -24,6 +24,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -131,5 +132,27 @@ DIZEVAR_API TEditPreview PreviewEditINI(std::u16string_view Path, std::span<cons
 /// Throws EEditError for a file that holds bytes but no line, and the file
 /// errors as EditINI does (a missing file is an EFOpenError).
 DIZEVAR_API TEditStatus RewriteINI(std::u16string_view Path, std::chrono::milliseconds LockWait = kEditLockWait);
+
+/// What a rewrite in the store's layout drops or changes of a file, counted.
+struct TRewriteReport {
+    size_t linesBeforeFirstSection = 0;  ///< lines before the first header, which no section holds
+    size_t blankLines = 0;               ///< empty lines, but for the one the layout ends each section with
+    size_t commentsMadeEntries = 0;      ///< comment lines without "=", written as entries ("=; note")
+    size_t lineEndsChanged = 0;          ///< kept lines whose line end is not CR LF, or that have none
+    bool encodingChanged = false;        ///< the encoding or its byte-order mark changes
+};
+
+/// What RewriteINI would make of a file, writing nothing.
+struct TRewritePreview {
+    TEditStatus status = TEditStatus::Unchanged;  ///< Changed when a rewrite would write the file
+    std::string before;                           ///< the file's bytes now
+    std::string after;                            ///< the bytes a rewrite would write, when Changed
+    TRewriteReport report;                        ///< what it would drop or change
+};
+
+/// Previews RewriteINI on the file at `Path`: nothing is written and no lock
+/// is taken. Throws as RewriteINI does, but never EFCreateError, EWriteError
+/// or EFLockError.
+DIZEVAR_API TRewritePreview PreviewRewriteINI(std::u16string_view Path);
 
 }  // namespace dizevar
