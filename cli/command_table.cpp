@@ -15,7 +15,7 @@ constexpr std::array kCommands = {
     TCommandSpec{"idents", "FILE SECTION", "the idents of a section; exit 1 if it is missing", kAny | kOptNull, kStdin,
                  RunIdents},
     TCommandSpec{"list", "FILE [SECTION]", "every entry, or those of SECTION, one per line",
-                 kAny | kOptNull | kOptFormat, kStdin, RunList},
+                 kAny | kOptNull | kOptFormat | kOptPrefix, kStdin, RunList},
     TCommandSpec{"get", "FILE SECTION IDENT", "the value of an entry; exit 1 if it is missing",
                  kAny | kOptNull | kOptAll | kOptDefault | kOptType, kStdin, RunGet},
     TCommandSpec{"exists", "FILE SECTION [IDENT]", "the position of a section or an entry, or -1", kAny | kOptQuiet,

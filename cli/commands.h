@@ -24,6 +24,7 @@ struct TOptions {
     bool all = false;                           // --all: every value of IDENT
     std::optional<std::u16string> fallback;     // --default: printed when the entry is missing
     TFormat format = TFormat::Lines;            // --format
+    std::optional<std::string> prefix;          // --prefix: --format=sh names each variable PREFIX+IDENT
     TValueType type = TValueType::Text;         // --type: get prints the value in its normal form
     bool existing = false;                      // --existing: a set changes only what exists
     std::vector<TIniEdit> edits;                // --set, --del, --del-section, in their order

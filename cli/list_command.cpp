@@ -39,20 +39,22 @@ void WriteRecord(TOutput& out, const TRecordForm& form, const std::string* secti
     out.Append(record);
 }
 
-// Exit 1 when an ident was skipped, so that a script can tell that it did
-// not get every entry.
-int WriteShellAssignments(TOutput& out, std::span<const TIniEntry> entries) {
+// Each variable is named `prefix` and the ident. Exit 1 when an ident was
+// skipped, so that a script can tell that it did not get every entry.
+int WriteShellAssignments(TOutput& out, std::span<const TIniEntry> entries, const std::string& prefix) {
     bool skipped = false;
     std::string line;
+    std::string name;
     for (const TIniEntry& entry : entries) {
-        if (!IsShellName(entry.Ident())) {
+        name = prefix + entry.Ident();
+        if (!IsShellName(name)) {
             ShowMessage("dizevar: skipped the ident " + JsonQuoted(entry.Ident()) +
                         ", which is not a shell variable name\n");
             skipped = true;
             continue;
         }
         line.clear();
-        AppendShellAssignment(line, entry.Ident(), entry.Value());
+        AppendShellAssignment(line, name, entry.Value());
         out.Append(line);
     }
     return skipped ? kExitNotFound : kExitOk;
@@ -67,6 +69,8 @@ int RunList(const TRequest& request, TOutput& out) {
     if (options.format == TFormat::Shell) {
         if (!oneSection) throw ECliError("--format=sh needs a SECTION", "usage: dizevar list --format=sh FILE SECTION");
         if (options.null) throw ECliError("-z and --format=sh do not go together");
+    } else if (options.prefix) {
+        throw ECliError("--prefix names shell variables: it goes with --format=sh");
     }
     const TRecordForm form = options.null ? TRecordForm{'\n', '\0'} : TRecordForm{'\t', '\n'};
 
@@ -78,7 +82,8 @@ int RunList(const TRequest& request, TOutput& out) {
     }
     const TIniSection* section = LastSection(doc, Utf16ToUtf8(args[1]));
     if (!section) return kExitNotFound;
-    if (options.format == TFormat::Shell) return WriteShellAssignments(out, section->Entries());
+    if (options.format == TFormat::Shell)
+        return WriteShellAssignments(out, section->Entries(), options.prefix.value_or(""));
     for (const TIniEntry& entry : section->Entries()) WriteRecord(out, form, nullptr, entry);
     return kExitOk;
 }

@@ -7,6 +7,7 @@
 
 #include "cli_error.h"
 #include "platform.h"
+#include "shell_format.h"
 
 namespace dizevar::cli {
 
@@ -39,6 +40,13 @@ void ApplyType(TRequest& request, std::span<const std::string_view> values) {
         throw ECliError("unknown type '" + std::string(values[0]) +
                         "' for --type; the types there are: bool, int, float");
     request.options.type = *type;
+}
+
+void ApplyPrefix(TRequest& request, std::span<const std::string_view> values) {
+    if (values[0].empty() || !IsShellName(values[0]))
+        throw ECliError("the PREFIX of --prefix, '" + std::string(values[0]) +
+                        "', does not begin a shell variable name (an ASCII letter or _, then letters, digits, _)");
+    request.options.prefix = std::string(values[0]);
 }
 
 void ApplyExisting(TRequest& request, std::span<const std::string_view>) { request.options.existing = true; }
@@ -81,6 +89,7 @@ constexpr std::array kOptions = {
     TOptionSpec{kOptDefault, '\0', "default", "VALUE", "VALUE when the entry or FILE is missing", ApplyDefault},
     TOptionSpec{kOptType, '\0', "type", "bool|int|float", "that type's one form, or exit 2", ApplyType},
     TOptionSpec{kOptFormat, '\0', "format", "sh", "IDENT='VALUE' lines of SECTION, for eval", ApplyFormat},
+    TOptionSpec{kOptPrefix, '\0', "prefix", "PREFIX", "with --format=sh, name each variable PREFIX+IDENT", ApplyPrefix},
     TOptionSpec{kOptQuiet, 'q', "quiet", "", "print nothing; the exit status tells", ApplyQuiet},
     TOptionSpec{kOptExisting, '\0', "existing", "", "change only entries that exist", ApplyExisting},
     TOptionSpec{kOptSet, '\0', "set", "SECTION IDENT VALUE", "set a value", ApplySet},

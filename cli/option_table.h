@@ -27,6 +27,7 @@ enum TOption : uint32_t {
     kOptDryRun = 1u << 10,
     kOptType = 1u << 11,
     kOptQuiet = 1u << 12,
+    kOptPrefix = 1u << 13,
 };
 
 struct TOptionSpec {

@@ -7,7 +7,7 @@
 _dizevar_options() {
     case $1 in
         sections | idents) REPLY="-z --null" ;;
-        list) REPLY="-z --null --format=sh" ;;
+        list) REPLY="-z --null --format=sh --prefix=" ;;
         get) REPLY="-z --null --all --default= --type=" ;;
         set) REPLY="-n --dry-run --existing --expect=" ;;
         edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
@@ -15,7 +15,7 @@ _dizevar_options() {
         exists) REPLY="-q --quiet" ;;
         rewrite) REPLY="-n --dry-run" ;;
         dump) REPLY="" ;;
-        *) REPLY="-z --null --all --default= --type= --format=sh -q --quiet --existing --expect= --set --del --del-section -n --dry-run --version" ;;
+        *) REPLY="-z --null --all --default= --type= --format=sh --prefix= -q --quiet --existing --expect= --set --del --del-section -n --dry-run --version" ;;
     esac
     REPLY+=" --exact -h --help"
 }
@@ -23,7 +23,7 @@ _dizevar_options() {
 # How many values the option takes.
 _dizevar_value_count() {
     case $1 in
-        --default | --format | --type | --del-section | --expect) REPLY=1 ;;
+        --default | --format | --type | --prefix | --del-section | --expect) REPLY=1 ;;
         --del) REPLY=2 ;;
         --set) REPLY=3 ;;
         *) REPLY=0 ;;

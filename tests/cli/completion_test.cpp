@@ -107,14 +107,14 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "--", "f\\ 1.ini", "-"}, {}},
         // Options: those of the command, all of them before it.
         {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default=", "--type=", "--exact", "-h", "--help"}},
-        {{"dizevar", "list", "--"}, {"--null", "--format=sh", "--exact", "--help"}},
+        {{"dizevar", "list", "--"}, {"--null", "--format=sh", "--prefix=", "--exact", "--help"}},
         {{"dizevar", "dump", "f.ini", "-"}, {"--exact", "-h", "--help"}},
         {{"dizevar", "set", "--"}, {"--dry-run", "--existing", "--expect=", "--exact", "--help"}},
         {{"dizevar", "del", "-"}, {"-n", "--dry-run", "--exact", "-h", "--help"}},
         {{"dizevar", "set", "--expect", "1", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "--"},
-         {"--null", "--all", "--default=", "--type=", "--format=sh", "--quiet", "--existing", "--expect=", "--set",
-          "--del", "--del-section", "--dry-run", "--version", "--exact", "--help"}},
+         {"--null", "--all", "--default=", "--type=", "--format=sh", "--prefix=", "--quiet", "--existing",
+          "--expect=", "--set", "--del", "--del-section", "--dry-run", "--version", "--exact", "--help"}},
         // The names as the reading on the line finds them.
         {{"dizevar", "get", "wide.ini", ""}, {"s"}},
         {{"dizevar", "get", "wide.ini", "s", ""}, {"k"}},

@@ -157,7 +157,8 @@ TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
          "dizevar: option '--default' needs a value (--default=VALUE)\n" + general},
         {{"get", "--all=yes", "f.ini", "b", "k"}, "dizevar: option '--all' takes no value\n" + general},
         {{"list", "--all", "f.ini"},
-         "dizevar: option '--all' does not apply to 'list'\noptions of list: -z, --null; --format=sh; --exact\n"},
+         "dizevar: option '--all' does not apply to 'list'\noptions of list: -z, --null; --format=sh; --prefix=PREFIX; "
+         "--exact\n"},
         {{"dump", "-z", "f.ini"}, "dizevar: option '-z' does not apply to 'dump'\noptions of dump: --exact\n"},
         {{"get", "--format=sh", "f.ini", "b", "k"},
          "dizevar: option '--format' does not apply to 'get'\noptions of get: -z, --null; --all; --default=VALUE; "
