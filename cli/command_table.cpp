@@ -26,6 +26,8 @@ constexpr std::array kCommands = {
                  kStdin, RunDel},
     TCommandSpec{"edit", "FILE", "the --set, --del, --del-section in one write",
                  kAny | kOptExisting | kOptSet | kOptDel | kOptDelSection | kOptExpect | kOptDryRun, kStdin, RunEdit},
+    TCommandSpec{"merge", "FILE PATCH", "set every section and entry of PATCH in FILE",
+                 kAny | kOptExisting | kOptDryRun, kStdin, RunMerge},
     TCommandSpec{"rewrite", "FILE", "FILE in the store's own layout (SaveINI's)", kAny | kOptDryRun, !kStdin,
                  RunRewrite},
 };

@@ -65,6 +65,8 @@ int RunSet(const TRequest& request, TOutput& out);
 int RunDel(const TRequest& request, TOutput& out);
 // edit FILE: the --set, --del and --del-section options in order, in one write.
 int RunEdit(const TRequest& request, TOutput& out);
+// merge FILE PATCH: every section and entry of PATCH set in FILE, in one write.
+int RunMerge(const TRequest& request, TOutput& out);
 // rewrite FILE: FILE in the store's own layout, as SaveINI writes it.
 int RunRewrite(const TRequest& request, TOutput& out);
 

@@ -9,9 +9,11 @@
 #include "diagnostics.h"
 #include "dizevar/errors.h"
 #include "dizevar/ini_editor.h"
+#include "dizevar/ini_document.h"
 #include "dizevar/ini_rules.h"
 #include "dizevar/text_reader.h"
 #include "dizevar/utf.h"
+#include "input_file.h"
 #include "json_writer.h"
 #include "platform.h"
 #include "unified_diff.h"
@@ -112,6 +114,7 @@ std::string OptionOf(const TIniEdit& edit) {
     case TIniEdit::TKind::Set: return "--set";
     case TIniEdit::TKind::DeleteEntry: return "--del";
     case TIniEdit::TKind::DeleteSection: return "--del-section";
+    case TIniEdit::TKind::AddSection: return "merge";
     }
     return {};
 }
@@ -163,6 +166,38 @@ int RunEdit(const TRequest& request, TOutput& out) {
         const TIniEdit& missing = edits[static_cast<size_t>(result.notFound)];
         ShowNotFound(OptionOf(missing), missing);
     }
+    return ExitCode(result);
+}
+
+// Every section and entry of PATCH, in its order, as set would apply them,
+// in one write; with --existing only the entries that FILE holds as it is
+// read here, each of which must still be there under the lock.
+int RunMerge(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
+    const TOptions& options = request.options;
+    if (args[0] == u"-" && args[1] == u"-")
+        throw ECliError("FILE and PATCH cannot both be standard input", "usage: dizevar merge FILE PATCH");
+    const TIniDocument patch = ReadDocument(args[1], options.reading);
+    std::optional<TIniDocument> target;
+    if (options.existing && args[0] != u"-") target = ReadDocument(args[0], options.reading, true);
+    std::vector<TIniEdit> edits;
+    for (const TIniSection& section : patch.Sections()) {
+        const std::u16string name = *Utf8ToUtf16(section.Name());
+        if (section.Entries().empty() && !options.existing) edits.push_back(TIniEdit::AddSection(name));
+        for (const TIniEntry& entry : section.Entries()) {
+            if (target && !target->Has(section.Name(), entry.Ident())) continue;
+            const std::u16string ident = *Utf8ToUtf16(entry.Ident());
+            const std::u16string value = *Utf8ToUtf16(entry.Value());
+            edits.push_back(options.existing ? TIniEdit::SetExisting(name, ident, value)
+                                             : TIniEdit::Set(name, ident, value));
+        }
+    }
+    if (options.existing && edits.empty() && args[0] != u"-") {
+        ShowMessage("dizevar: merge: no entry of PATCH exists in FILE; nothing was written\n");
+        return kExitNotFound;
+    }
+    const TEditResult result = Edit(request, edits, out);
+    if (result.status == TEditStatus::NotFound) ShowNotFound("merge", edits[static_cast<size_t>(result.notFound)]);
     return ExitCode(result);
 }
 

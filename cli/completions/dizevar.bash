@@ -12,6 +12,7 @@ _dizevar_options() {
         set) REPLY="-n --dry-run --existing --expect=" ;;
         edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
         del) REPLY="-n --dry-run" ;;
+        merge) REPLY="-n --dry-run --existing" ;;
         exists) REPLY="-q --quiet" ;;
         rewrite) REPLY="-n --dry-run" ;;
         dump) REPLY="" ;;
@@ -117,13 +118,18 @@ _dizevar() {
     local command=${args[0]}
     case ${#args[@]} in
         0)
-            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit rewrite" -- "$cur"))
+            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit merge rewrite" -- "$cur"))
             ;;
         1)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
         2 | 3)
+            if [[ ${#args[@]}:$command == 2:merge ]]; then  # PATCH
+                compopt -o filenames 2>/dev/null
+                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+                return 0
+            fi
             # SECTION for these, IDENT too for the last four.
             case ${#args[@]}:$command in
                 2:idents | 2:list | [23]:get | [23]:exists | [23]:set | [23]:del) ;;

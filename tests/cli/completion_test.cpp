@@ -53,8 +53,8 @@ struct CompletionCase {
     std::vector<std::string> candidates;
 };
 
-const std::vector<std::string> kCommands = {"dump",   "sections", "idents", "list", "get",
-                                            "exists", "set",      "del",    "edit", "rewrite"};
+const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list",  "get",    "exists",
+                                            "set",  "del",      "edit",   "merge", "rewrite"};
 
 #ifdef DIZEVAR_BASH
 
@@ -125,6 +125,7 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "--default", "=", ""}, {}},
         {{"dizevar", "get", "--type", "=", ""}, {"bool", "int", "float"}},
         {{"dizevar", "get", "--type", "i"}, {"int"}},
+        {{"dizevar", "merge", "f\\ 1.ini", "o"}, {"other.ini"}},
         {{"dizevar", "get", "--type", "int", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
     };
     const RunSetup setup = Setup();

@@ -48,6 +48,8 @@ TEST(DryRun, PatchGivesWhatTheEditWrites) {
         {"several hunks", LongFile(), false, kLongFileEdits, 0},
         {"--expect met", "[s]\nn=1\n", false, {"set", "--expect=1", "f.ini", "s", "n", "2"}, 0},
         {"rewrite", "; c\n[a]\nk=1\n\n\n# n\n[b]\r\nx=2", false, {"rewrite", "f.ini"}, 0},
+        {"merge", "[a]\nk=1\n\n[b]\nx=2", false, {"merge", "f.ini", "patch.ini"}, 0},
+        {"merge into a file that does not exist", "", true, {"merge", "f.ini", "patch.ini"}, 0},
     };
     for (const DryRunCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,6 +58,7 @@ TEST(DryRun, PatchGivesWhatTheEditWrites) {
             WriteBytes(dry / "f.ini", c.before);
             WriteBytes(real / "f.ini", c.before);
         }
+        for (const ScratchDir* d : {&dry, &real}) WriteBytes(*d / "patch.ini", "[a]\nk=10\nn=1\n[c]\n[b]\ny=3\n");
         std::vector<std::string> args = c.args;
         args.insert(args.begin() + 1, "-n");
         const ToolRun shown = RunTool(args, dry.path());

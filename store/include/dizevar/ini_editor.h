@@ -40,7 +40,7 @@ namespace dizevar {
 /// One operation of an edit.
 struct DIZEVAR_API TIniEdit {
     /// What the operation does.
-    enum class TKind { Set, DeleteEntry, DeleteSection };
+    enum class TKind { Set, DeleteEntry, DeleteSection, AddSection };
 
     TKind kind = TKind::Set;    ///< what it does
     std::u16string section;     ///< the section it works on (the last of that name)
@@ -65,6 +65,10 @@ struct DIZEVAR_API TIniEdit {
     /// next header; of the common reading's section before the first header,
     /// only the entry lines (its comments and blank lines stay).
     static TIniEdit DeleteSection(std::u16string_view Section);
+    /// Adds an empty section of that name at the end of the text, as Set
+    /// adds a missing one, unless a section of that name exists (in the
+    /// common reading the section "" always does: it needs no header).
+    static TIniEdit AddSection(std::u16string_view Section);
 };
 
 /// What an edit did.
