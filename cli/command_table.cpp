@@ -28,6 +28,8 @@ constexpr std::array kCommands = {
                  kAny | kOptExisting | kOptSet | kOptDel | kOptDelSection | kOptExpect | kOptDryRun, kStdin, RunEdit},
     TCommandSpec{"merge", "FILE PATCH", "set every section and entry of PATCH in FILE",
                  kAny | kOptExisting | kOptDryRun, kStdin, RunMerge},
+    TCommandSpec{"diff", "FILE1 FILE2", "what a reader sees differently in the two", kAny | kOptNull | kOptFormat,
+                 kStdin, RunDiff},
     TCommandSpec{"rewrite", "FILE", "FILE in the store's own layout (SaveINI's)", kAny | kOptDryRun, !kStdin,
                  RunRewrite},
 };

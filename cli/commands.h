@@ -16,7 +16,7 @@
 namespace dizevar::cli {
 
 // How list prints its entries.
-enum class TFormat { Lines, Shell };
+enum class TFormat { Lines, Shell, Json };
 
 // The options of the command line, as the option table sets them.
 struct TOptions {
@@ -67,6 +67,9 @@ int RunDel(const TRequest& request, TOutput& out);
 int RunEdit(const TRequest& request, TOutput& out);
 // merge FILE PATCH: every section and entry of PATCH set in FILE, in one write.
 int RunMerge(const TRequest& request, TOutput& out);
+// diff FILE1 FILE2: what a reader sees differently in the two; exit 1 when
+// anything differs.
+int RunDiff(const TRequest& request, TOutput& out);
 // rewrite FILE: FILE in the store's own layout, as SaveINI writes it.
 int RunRewrite(const TRequest& request, TOutput& out);
 

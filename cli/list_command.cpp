@@ -66,6 +66,7 @@ int RunList(const TRequest& request, TOutput& out) {
     const std::vector<std::u16string>& args = request.args;
     const TOptions& options = request.options;
     const bool oneSection = args.size() > 1;
+    if (options.format == TFormat::Json) throw ECliError("list has no --format=json; its formats: sh (dump is JSON)");
     if (options.format == TFormat::Shell) {
         if (!oneSection) throw ECliError("--format=sh needs a SECTION", "usage: dizevar list --format=sh FILE SECTION");
         if (options.null) throw ECliError("-z and --format=sh do not go together");

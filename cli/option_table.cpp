@@ -29,9 +29,13 @@ void ApplyDefault(TRequest& request, std::span<const std::string_view> values) {
 }
 
 void ApplyFormat(TRequest& request, std::span<const std::string_view> values) {
-    if (values[0] != "sh")
-        throw ECliError("unknown format '" + std::string(values[0]) + "' for --format; the one there is: sh");
-    request.options.format = TFormat::Shell;
+    if (values[0] == "sh")
+        request.options.format = TFormat::Shell;
+    else if (values[0] == "json")
+        request.options.format = TFormat::Json;
+    else
+        throw ECliError("unknown format '" + std::string(values[0]) +
+                        "' for --format; the formats there are: sh, json");
 }
 
 void ApplyType(TRequest& request, std::span<const std::string_view> values) {
@@ -88,8 +92,8 @@ constexpr std::array kOptions = {
     TOptionSpec{kOptAll, '\0', "all", "", "every value of IDENT, in file order", ApplyAll},
     TOptionSpec{kOptDefault, '\0', "default", "VALUE", "VALUE when the entry or FILE is missing", ApplyDefault},
     TOptionSpec{kOptType, '\0', "type", "bool|int|float", "that type's one form, or exit 2", ApplyType},
-    TOptionSpec{kOptFormat, '\0', "format", "sh", "IDENT='VALUE' lines of SECTION, for eval", ApplyFormat},
-    TOptionSpec{kOptPrefix, '\0', "prefix", "PREFIX", "with --format=sh, name each variable PREFIX+IDENT", ApplyPrefix},
+    TOptionSpec{kOptFormat, '\0', "format", "sh|json", "sh lines for eval, or json", ApplyFormat},
+    TOptionSpec{kOptPrefix, '\0', "prefix", "PREFIX", "with --format=sh, PREFIX before each name", ApplyPrefix},
     TOptionSpec{kOptQuiet, 'q', "quiet", "", "print nothing; the exit status tells", ApplyQuiet},
     TOptionSpec{kOptExisting, '\0', "existing", "", "change only entries that exist", ApplyExisting},
     TOptionSpec{kOptSet, '\0', "set", "SECTION IDENT VALUE", "set a value", ApplySet},

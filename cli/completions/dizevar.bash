@@ -13,6 +13,7 @@ _dizevar_options() {
         edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
         del) REPLY="-n --dry-run" ;;
         merge) REPLY="-n --dry-run --existing" ;;
+        diff) REPLY="-z --null --format=json" ;;
         exists) REPLY="-q --quiet" ;;
         rewrite) REPLY="-n --dry-run" ;;
         dump) REPLY="" ;;
@@ -103,7 +104,7 @@ _dizevar() {
     # The value of an option.
     if ((values_left > 0)); then
         [[ $cur == = ]] && cur=
-        [[ $option == --format ]] && COMPREPLY=($(compgen -W "sh" -- "$cur"))
+        [[ $option == --format ]] && COMPREPLY=($(compgen -W "sh json" -- "$cur"))
         [[ $option == --type ]] && COMPREPLY=($(compgen -W "bool int float" -- "$cur"))
         return 0
     fi
@@ -118,14 +119,14 @@ _dizevar() {
     local command=${args[0]}
     case ${#args[@]} in
         0)
-            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit merge rewrite" -- "$cur"))
+            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit merge diff rewrite" -- "$cur"))
             ;;
         1)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
         2 | 3)
-            if [[ ${#args[@]}:$command == 2:merge ]]; then  # PATCH
+            if [[ ${#args[@]}:$command == 2:merge || ${#args[@]}:$command == 2:diff ]]; then  # PATCH, FILE2
                 compopt -o filenames 2>/dev/null
                 mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                 return 0

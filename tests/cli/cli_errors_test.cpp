@@ -13,7 +13,7 @@ namespace {
 
 const std::string kGeneralHint = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n";
 const std::string kCommandsHint =
-    "commands: dump sections idents list get exists set del edit merge rewrite\n" + kGeneralHint;
+    "commands: dump sections idents list get exists set del edit merge diff rewrite\n" + kGeneralHint;
 
 TEST(CliErrors, ShowTheMessageAndExit2) {
     ScratchDir dir;

@@ -53,8 +53,8 @@ struct CompletionCase {
     std::vector<std::string> candidates;
 };
 
-const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list",  "get",    "exists",
-                                            "set",  "del",      "edit",   "merge", "rewrite"};
+const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list",  "get",  "exists",
+                                            "set",  "del",      "edit",   "merge", "diff", "rewrite"};
 
 #ifdef DIZEVAR_BASH
 
@@ -120,12 +120,14 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "wide.ini", "s", ""}, {"k"}},
         {{"dizevar", "get", "--exact", "wide.ini", ""}, {"\\ s\\ "}},
         {{"dizevar", "get", "wide.ini", "--exact", "\\ s\\ ", ""}, {"\\ k\\ "}},
-        {{"dizevar", "list", "--format", "=", ""}, {"sh"}},
-        {{"dizevar", "list", "--format", ""}, {"sh"}},
+        {{"dizevar", "list", "--format", "=", ""}, {"sh", "json"}},
+        {{"dizevar", "list", "--format", ""}, {"sh", "json"}},
         {{"dizevar", "get", "--default", "=", ""}, {}},
         {{"dizevar", "get", "--type", "=", ""}, {"bool", "int", "float"}},
         {{"dizevar", "get", "--type", "i"}, {"int"}},
         {{"dizevar", "merge", "f\\ 1.ini", "o"}, {"other.ini"}},
+        {{"dizevar", "diff", "f\\ 1.ini", "o"}, {"other.ini"}},
+        {{"dizevar", "diff", "-"}, {"-z", "--null", "--format=json", "--exact", "-h", "--help"}},
         {{"dizevar", "get", "--type", "int", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
     };
     const RunSetup setup = Setup();
@@ -189,7 +191,7 @@ TEST_F(Completion, ZshOffersWhatTheLineAsksFor) {
         {{"dizevar", "dump", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "get", "-", ""}, {}},
         {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default", "--type", "--exact", "-h", "--help"}},
-        {{"dizevar", "list", "--format", ""}, {"sh"}},
+        {{"dizevar", "list", "--format", ""}, {"sh", "json"}},
         {{"dizevar", "get", "--type", ""}, {"bool", "int", "float"}},
         {{"dizevar", "get", "--type", "int", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "get", "wide.ini", ""}, {"s"}},
