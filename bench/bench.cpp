@@ -546,6 +546,16 @@ int main(int argc, char** argv) {
                 addTarget(ratio <= 1.5, "dizevar get - of " + file + " on a pipe: " + Fmt("%.2f", ratio) +
                                             "x the time of the file by its path (at most 1.5x)");
             }
+            const std::vector<TToolRow> small =
+                MeasureSmallGets(opt.corpus, DIZEVAR_TOOL, opt.quick ? 20 : 40 * opt.reps, Check);
+            std::printf("\n## A get on a small file (a git configuration of 20 lines), as a process of its own\n\n");
+            std::printf("| contender | runs | median ms |\n|---|---:|---:|\n");
+            for (const TToolRow& r : small)
+                std::printf("| %s | %d | %.2f |\n", r.contender.c_str(), r.runs, r.seconds * 1e3);
+            if (small.size() == 2)
+                addTarget(small[0].seconds <= small[1].seconds,
+                          "dizevar get on a small file: " + Fmt("%.2f", small[0].seconds / small[1].seconds) +
+                              "x the time of git config --get (at most 1x)");
 #else
             std::printf("\n(The tool part needs the dizevar tool: configure with -DDIZEVAR_BUILD_CLI=ON.)\n");
 #endif

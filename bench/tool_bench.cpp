@@ -127,4 +127,43 @@ std::vector<TToolRow> MeasureToolReads(const std::vector<TCorpusFile>& files, co
     return rows;
 }
 
+std::vector<TToolRow> MeasureSmallGets(const std::filesystem::path& folder, const std::string& tool, int runs,
+                                       const std::function<void(bool, const std::string&)>& check) {
+    const std::filesystem::path file = folder / "small-git-config.ini";
+    std::string text =
+        "[core]\n\trepositoryformatversion = 0\n\tfilemode = true\n\tbare = false\n"
+        "\tlogallrefupdates = true\n[remote \"origin\"]\n\turl = https://example.org/repo.git\n"
+        "\tfetch = +refs/heads/*:refs/remotes/origin/*\n[branch \"main\"]\n\tremote = origin\n"
+        "\tmerge = refs/heads/main\n[user]\n\tname = A. User\n\temail = user@example.org\n"
+        "[pull]\n\trebase = false\n[color]\n\tui = auto\n[init]\n\tdefaultBranch = main\n";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << text;
+    }
+    std::vector<double> ours, git;
+    bool gitRuns = true;
+    for (int i = 0; i < runs; ++i) {
+        const std::optional<TRun> a = RunTimed({tool, "get", file.string(), "user", "email"}, nullptr);
+        check(a && a->out == "user@example.org\n", "dizevar get on the small file did not print the value");
+        if (a) ours.push_back(a->seconds);
+        if (!gitRuns) continue;
+        const std::optional<TRun> b = RunTimed({"git", "config", "-f", file.string(), "--get", "user.email"}, nullptr);
+        if (!b) {
+            std::printf("(git did not run: is it installed?)\n");
+            gitRuns = false;
+            continue;
+        }
+        check(b->out == "user@example.org\n", "git config --get on the small file did not print the value");
+        git.push_back(b->seconds);
+    }
+    std::filesystem::remove(file);
+    const double mb = static_cast<double>(text.size()) / 1e6;
+    std::vector<TToolRow> rows;
+    if (!ours.empty())
+        rows.push_back({file.filename().string(), mb, kGetFile, Median(ours), static_cast<int>(ours.size())});
+    if (!git.empty())
+        rows.push_back({file.filename().string(), mb, kGitGet, Median(git), static_cast<int>(git.size())});
+    return rows;
+}
+
 }  // namespace bench
