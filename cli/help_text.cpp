@@ -61,8 +61,6 @@ std::string TakenBy(const TOptionSpec& option) {
 
 }  // namespace
 
-// One screen: the usage, one line per command and option, the exit codes;
-// the man page has the rest.
 std::string HelpText() {
     std::string text =
         "usage: dizevar COMMAND [OPTION...] FILE [SECTION [IDENT [VALUE]]]\n"
