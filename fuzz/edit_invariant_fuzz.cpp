@@ -132,7 +132,9 @@ bool Finds(const ref::Store& model, const TIniEdit& e) {
     switch (e.kind) {
     case TKind::Set: return !e.existingOnly || model.IdentExists(e.section, e.ident) >= 0;
     case TKind::DeleteEntry: return model.IdentExists(e.section, e.ident) >= 0;
-    case TKind::DeleteSection: return model.SectionExists(e.section) >= 0;
+    case TKind::DeleteSection:
+    case TKind::RenameSection: return model.SectionExists(e.section) >= 0;
+    case TKind::RenameIdent: return model.IdentExists(e.section, e.ident) >= 0;
     }
     return false;
 }
@@ -154,6 +156,14 @@ void ApplyToModel(TModel& m, const TIniEdit& e) {
     case TKind::DeleteSection:
         std::erase_if(model.sections, [&](const TSection& s) { return s.name == e.section; });
         if (e.section.empty()) m.firstHasNoHeader = false;
+        break;
+    case TKind::RenameSection:
+        for (TSection& s : model.sections)
+            if (s.name == e.section) s.name = e.newName;
+        break;
+    case TKind::RenameIdent:
+        for (dizevar::TIdentPair& p : model.sections[static_cast<size_t>(model.SectionExists(e.section))].idents)
+            if (p[0] == e.ident) p[0] = e.newName;
         break;
     }
     if (m.firstHasNoHeader && model.sections.front().idents.empty()) {
@@ -256,6 +266,12 @@ std::string ShowEdit(const TIniEdit& e) {
                Show(e.value) + ")";
     case TKind::DeleteEntry: return "DeleteEntry(" + Show(e.section) + ", " + Show(e.ident) + ")";
     case TKind::DeleteSection: return "DeleteSection(" + Show(e.section) + ")";
+    case TKind::RenameSection:
+        return std::string(e.force ? "Forced " : "") + "RenameSection(" + Show(e.section) + ", " + Show(e.newName) +
+               ")";
+    case TKind::RenameIdent:
+        return std::string(e.force ? "Forced " : "") + "RenameIdent(" + Show(e.section) + ", " + Show(e.ident) + ", " +
+               Show(e.newName) + ")";
     }
     return "";
 }

@@ -71,6 +71,14 @@ std::vector<TSection> Apply(std::vector<TSection> sections, const std::vector<TI
         case TKind::AddSection:
             if (!s && !(common && e.section.empty())) sections.push_back({e.section, {}});
             break;
+        case TKind::RenameSection:
+            for (TSection& x : sections)
+                if (x.name == e.section) x.name = e.newName;
+            break;
+        case TKind::RenameIdent:
+            for (TIdentPair& p : s->idents)
+                if (p[0] == e.ident) p[0] = e.newName;
+            break;
         }
         if (firstHasNoHeader && sections.front().idents.empty()) {
             sections.erase(sections.begin());
@@ -127,6 +135,14 @@ TIniEdit Set(std::u16string_view s, std::u16string_view i, std::u16string_view v
 TIniEdit Del(std::u16string_view s, std::u16string_view i) { return TIniEdit::DeleteEntry(s, i); }
 TIniEdit DelSection(std::u16string_view s) { return TIniEdit::DeleteSection(s); }
 TIniEdit AddSection(std::u16string_view s) { return TIniEdit::AddSection(s); }
+TIniEdit Rename(std::u16string_view s, std::u16string_view to) { return TIniEdit::RenameSection(s, to); }
+TIniEdit Rename(std::u16string_view s, std::u16string_view i, std::u16string_view to) {
+    return TIniEdit::RenameIdent(s, i, to);
+}
+TIniEdit Forced(TIniEdit e) {
+    e.force = true;
+    return e;
+}
 
 // The entry ReadString reads, changed after its first "=" only.
 TEST(EditINIBytes, SetChangesTheValueOfTheEntryReadStringReads) {
@@ -369,6 +385,99 @@ TEST(EditINIBytes, TheFileKeepsItsEncoding) {
     });
 }
 
+// Only the name's own text changes; in the exact reading that is all
+// between the brackets, or all before the first "=".
+TEST(EditINIBytes, RenameChangesOnlyTheName) {
+    ExpectEdits({
+        {"every section of the name, each line end kept",
+         "; c\n[a]\nk=1\n[b]\n[a]\r\nj=2\r\n",
+         {Rename(u"a", u"x")},
+         "; c\n[x]\nk=1\n[b]\n[x]\r\nj=2\r\n"},
+        {"blanks are part of a section name", "[ a ]\n[a]\n", {Rename(u" a ", u"b")}, "[b]\n[a]\n"},
+        {"the empty name, both ways", "[]\nk=1\n[s]\n", {Rename(u"", u"t"), Rename(u"s", u"")}, "[t]\nk=1\n[]\n"},
+        {"every entry of the ident in the last section of the name",
+         "[a]\nk=1\n[a]\nk=2\nx=0\nk=3\n[b]\nk=4\n",
+         {Rename(u"a", u"k", u"n")},
+         "[a]\nk=1\n[a]\nn=2\nx=0\nn=3\n[b]\nk=4\n"},
+        {"CR", "[a]\rk=1\r", {Rename(u"a", u"k", u"key")}, "[a]\rkey=1\r"},
+        {"blanks are part of an ident", "[a]\n k = 1\n", {Rename(u"a", u" k ", u"k")}, "[a]\nk= 1\n"},
+        {"lines without = are the empty ident's: they get one",
+         "[a]\n;note\n=v\n",
+         {Rename(u"a", u"", u"c")},
+         "[a]\nc=;note\nc=v\n"},
+        {"to the empty ident", "[a]\nk=1\n", {Rename(u"a", u"k", u"")}, "[a]\n=1\n"},
+        {"the new ident in an earlier section of the name takes nothing",
+         "[a]\nn=0\n[a]\nk=1\n",
+         {Rename(u"a", u"k", u"n")},
+         "[a]\nn=0\n[a]\nn=1\n"},
+        {"a header after a NUL stays", "[a]\nk=1\n\0[a]\n"s, {Rename(u"a", u"b")}, "[b]\nk=1\n\0[a]\n"s},
+        {"the same name changes nothing", "[a]\nk=1\n", {Rename(u"a", u"a"), Rename(u"a", u"k", u"k")}, "[a]\nk=1\n"},
+        {"forced, two sections join", "[a]\nk=1\n[b]\nk=2\n", {Forced(Rename(u"b", u"a"))}, "[a]\nk=1\n[a]\nk=2\n"},
+        {"forced, two entries join", "[a]\nk=1\nn=2\n", {Forced(Rename(u"a", u"k", u"n"))}, "[a]\nn=1\nn=2\n"},
+        {"UTF-16LE", Utf16File(u"[a]\r\nk=1\r\n"), {Rename(u"a", u"\u4e2d")}, Utf16File(u"[\u4e2d]\r\nk=1\r\n")},
+        {"UTF-16BE",
+         Utf16File(u"[a]\nk=1\nk=2\n", ByteOrder::BigEndian),
+         {Rename(u"a", u"k", u"\U0001F600")},
+         Utf16File(u"[a]\n\U0001F600=1\n\U0001F600=2\n", ByteOrder::BigEndian)},
+        {"Windows-1252",
+         "[caf\xE9]\r\nk=1\r\n",
+         {Rename(u"caf\u00e9", u"k", u"\u00e9t\u00e9")},
+         "[caf\xE9]\r\n\xE9t\xE9=1\r\n"},
+    });
+}
+
+// What a rename finds nothing to do to, and what it refuses.
+TEST(EditINIBytes, RenameFindsNothingOrRefuses) {
+    const struct {
+        const char* what;
+        std::string file;
+        TIniEdit edit;
+        TIniReading reading;
+        std::string message;  // empty: NotFound
+    } cases[] = {
+        {"a missing section", "[a]\nk=1\n", Rename(u"b", u"a"), TIniReading::Exact, ""},
+        {"a missing ident", "[a]\nk=1\n", Rename(u"a", u"j", u"k"), TIniReading::Exact, ""},
+        {"an ident only in an earlier section of the name", "[a]\nk=1\n[a]\n", Rename(u"a", u"k", u"n"),
+         TIniReading::Exact, ""},
+        {"a name the encoding cannot write", "[\xE9]\n", Rename(u"\u4e2d", u"x"), TIniReading::Exact, ""},
+        {"a comment is no entry", "[s]\n; k = 1\n", Rename(u"s", u"; k", u"n"), TIniReading::Common, ""},
+        {"the new section name taken", "[a]\n[b]\n", Rename(u"a", u"b"), TIniReading::Exact,
+         "Section \"b\" exists already"},
+        {"the new ident taken", "[a]\nk=1\nn=2\n", Rename(u"a", u"k", u"n"), TIniReading::Common,
+         "Section \"a\" already has ident \"n\""},
+        {"a line break", "[a]\n", Rename(u"a", u"x\ny"), TIniReading::Exact,
+         "The new section name holds a line break, which an INI file cannot keep"},
+        {"= in the new ident", "[a]\nk=1\n", Rename(u"a", u"k", u"x=y"), TIniReading::Exact,
+         "The new ident holds \"=\", which would end the ident when the file is read"},
+        {"with its value the line would be a header", "[a]\nj=1\nk=y]\n", Rename(u"a", u"k", u"[x"), TIniReading::Exact,
+         "The new ident beginning with \"[\" and the value ending with \"]\" would be read as a section header"},
+        {"an ident without = that would be a header", "[s]\nflag\n", Rename(u"s", u"flag", u"[x]"), TIniReading::Common,
+         "The new ident beginning with \"[\" and the value ending with \"]\" would be read as a section header"},
+        {"blanks the common reading drops", "[a]\n", Rename(u"a", u"b "), TIniReading::Common,
+         "The new section name begins or ends with a space or tab, which the common reading drops"},
+        {"an ident that makes a comment", "[s]\nk=1\n", Rename(u"s", u"k", u"#k"), TIniReading::Common,
+         "The new ident begins with \";\" or \"#\", which makes the line a comment in the common reading"},
+        {"a character outside Windows-1252", "[\xE9]\r\n", Rename(u"\u00e9", u"\u4e2d"), TIniReading::Exact,
+         "The new section name holds U+4E2D, which the file's encoding (Windows-1252) cannot write"},
+        {"common: from the empty name", "k=1\n[s]\n", Rename(u"", u"t"), TIniReading::Common,
+         "The section with the empty name has no header in the common reading (its entries stand before the first "
+         "header), so it cannot be renamed"},
+        {"common: to the empty name", "[s]\n", Rename(u"s", u""), TIniReading::Common,
+         "A section cannot be renamed to the empty name in the common reading, where that section has no header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const TEditedBytes edited = EditINIBytes(c.file, {{c.edit}}, c.reading);
+            EXPECT_EQ(c.message, "") << "not refused";
+            EXPECT_EQ(edited.result.status, TEditStatus::NotFound);
+            EXPECT_EQ(edited.bytes, "");
+        } catch (const EEditError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 TEST(EditINIBytes, RefusesWhatTheFileCannotKeep) {
     const struct {
         const char* what;
@@ -492,6 +601,35 @@ TEST(EditINIBytesCommon, TheSectionBeforeTheFirstHeader) {
              "# top\na=1\n\nb=2\n[s]\nk=v\n[]\nc=3\n",
              {DelSection(u"")},
              "# top\n\n[s]\nk=v\n"},
+        },
+        TIniReading::Common);
+}
+
+// Only the name's text between the blanks changes; comments stay.
+TEST(EditINIBytesCommon, RenameChangesTheNameBetweenTheBlanks) {
+    ExpectEdits(
+        {
+            {"a header's blanks and what follows stay",
+             "[ a ]  \n  k = 1\n[A]\n",
+             {Rename(u"a", u"b c")},
+             "[ b c ]  \n  k = 1\n[A]\n"},
+            {"an entry's blanks and value stay",
+             "[s]\r\n  k\t=\t1  \r\n; k = 0\r\n",
+             {Rename(u"s", u"k", u"key")},
+             "[s]\r\n  key\t=\t1  \r\n; k = 0\r\n"},
+            {"an ident without =", "[s]\n flag \n", {Rename(u"s", u"flag", u"on")}, "[s]\n on \n"},
+            {"the empty ident: its place is the line's first non-blank",
+             "[s]\n = v\n",
+             {Rename(u"s", u"", u"k")},
+             "[s]\n k= v\n"},
+            {"an entry before the first header",
+             "k = 1\n[s]\nk = 2\n",
+             {Rename(u"", u"k", u"n")},
+             "n = 1\n[s]\nk = 2\n"},
+            {"forced, in UTF-16",
+             Utf16File(u"[a]\n x = 1\n y = 2\n[b]\n"),
+             {Forced(Rename(u"a", u"x", u"y")), Forced(Rename(u"b", u"a"))},
+             Utf16File(u"[a]\n y = 1\n y = 2\n[a]\n")},
         },
         TIniReading::Common);
 }

@@ -16,23 +16,12 @@ set -euo pipefail
 program=$1
 artifacts=$2
 
-if [[ -z "${DIZEVAR_E2E_DISPLAY_UP:-}" ]]; then
-  rm -rf "$artifacts"
-  mkdir -p "$artifacts"
-  export DIZEVAR_E2E_DISPLAY_UP=1
-  exec timeout 150 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
-fi
-
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
-log=$artifacts/log.txt
-: >"$log"
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
+x_session_start 150 "$artifacts" "$0" "$@"
 # ImageMagick's own convert; /usr/local/bin may hold another program of that name.
 convert=/usr/bin/convert
 [[ -x $convert ]] || convert=convert
-
-say() { echo "e2e: $*" | tee -a "$log"; }
-fail() { say "FAIL: $*"; exit 1; }
 
 shot() {  # shot NAME: the whole screen into ARTIFACT_DIR/NAME.png
   import -window root "$artifacts/$1.png"
@@ -45,25 +34,8 @@ pixel() {
     sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
-# wait_window NAME_REGEX: the id of the first visible window whose name
-# matches, within 20 s.
-wait_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-openbox >>"$log" 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null || true; [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+trap 'kill "${wm:-}" 2>/dev/null || true; [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true' EXIT
+x_session_window_manager
 
 "$program" >>"$log" 2>&1 &
 app=$!

@@ -11,52 +11,15 @@ set -euo pipefail
 program=$1
 artifacts=$2
 
-if [[ -z "${DIZEVAR_E2E_DISPLAY_UP:-}" ]]; then
-  rm -rf "$artifacts"
-  mkdir -p "$artifacts"
-  export DIZEVAR_E2E_DISPLAY_UP=1
-  exec timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
-fi
-
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
-log=$artifacts/log.txt
-: >"$log"
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
+x_session_start 100 "$artifacts" "$0" "$@"
 home=$artifacts/home
 mkdir -p "$home"
 
-say() { echo "e2e: $*" | tee -a "$log"; }
-fail() { say "FAIL: $*"; exit 1; }
-
-# wait_window NAME_REGEX: the id of the first visible window whose name
-# matches, within 20 s.
-wait_window() {
-  local id
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-# wait_gone NAME_REGEX: true once no visible window matches, within 5 s.
-wait_gone() {
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # The window manager keeps its own home: only the program's is watched.
-openbox >>"$log" 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null || true; [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+trap 'kill "${wm:-}" 2>/dev/null || true; [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true' EXIT
+x_session_window_manager
 
 fixture=$artifacts/fixture.ini
 printf '[alpha]\r\nname=one\r\n' >"$fixture"

@@ -1,12 +1,14 @@
 /// \file
-/// Lossless edits of INI files: values set, entries and sections deleted in
-/// the file's own text, under a lock, with every other byte kept as it was.
+/// Lossless edits of INI files: values set, entries and sections deleted or
+/// renamed in the file's own text, under a lock, with every other byte kept
+/// as it was.
 ///
 /// The file's lines are read in one of two readings (dizevar/ini_reading.h);
 /// the exact one is the default. An edit changes only what it must: the value
 /// of the entry it sets (exact: all after the first "="; common: the value's
-/// own text, between the blanks around it), the lines it adds or the lines it
-/// deletes. Blank lines, comment lines, spacing, each line's own line end,
+/// own text, between the blanks around it), the name it renames (common: the
+/// name's own text, between the blanks around it), the lines it adds or the
+/// lines it deletes. Blank lines, comment lines, spacing, each line's own line end,
 /// the byte-order mark (or its absence), the encoding and whatever follows a
 /// NUL stay. Loading the edited file in the same reading gives exactly the
 /// store that the same operations give on the store loaded from the original
@@ -40,17 +42,23 @@ namespace dizevar {
 /// One operation of an edit.
 struct DIZEVAR_API TIniEdit {
     /// What the operation does.
-    enum class TKind { Set, DeleteEntry, DeleteSection, AddSection };
+    enum class TKind { Set, DeleteEntry, DeleteSection, AddSection, RenameSection, RenameIdent };
 
     TKind kind = TKind::Set;    ///< what it does
     std::u16string section;     ///< the section it works on (the last of that name)
-    std::u16string ident;       ///< Set and DeleteEntry
+    std::u16string ident;       ///< Set, DeleteEntry and RenameIdent
     std::u16string value;       ///< Set
     bool existingOnly = false;  ///< Set: change an entry that exists, never add one
     /// Set: change the entry only when it exists and ReadString reads this
     /// value from it, checked under the same lock as the write; otherwise the
     /// edit is Mismatch and nothing is written.
     std::optional<std::u16string> expected;
+    std::u16string newName;  ///< RenameSection, RenameIdent: the name it gives
+    /// RenameSection, RenameIdent: when the new name is taken already (a
+    /// section of that name, an entry of that ident in the section), rename
+    /// anyway, so that the two join as a reader sees them (the last wins),
+    /// instead of refusing the edit.
+    bool force = false;
 
     /// Sets the value that ReadString(Section, Ident) reads, adding the entry
     /// (after the last non-blank line of the last section of that name; in
@@ -69,13 +77,27 @@ struct DIZEVAR_API TIniEdit {
     /// adds a missing one, unless a section of that name exists (in the
     /// common reading the section "" always does: it needs no header).
     static TIniEdit AddSection(std::u16string_view Section);
+    /// Renames every section of that name: only the name's text in each
+    /// header changes (the brackets, the blanks around the name in the
+    /// common reading and the rest of the line stay). Refused (EEditError)
+    /// when a section is named `NewName` already, unless `force` is set. The
+    /// common reading's section with the empty name has no header (its
+    /// entries stand before the first one, and no "[]" is ever written), so
+    /// there a rename from or to the empty name is refused.
+    static TIniEdit RenameSection(std::u16string_view Section, std::u16string_view NewName);
+    /// Renames every entry of the ident in the last section of that name:
+    /// only the ident's text changes (the blanks around it in the common
+    /// reading, "=" and the value stay; an exact-reading line without "="
+    /// gets one after the new ident). Refused (EEditError) when that section
+    /// has an entry of `NewIdent` already, unless `force` is set.
+    static TIniEdit RenameIdent(std::u16string_view Section, std::u16string_view Ident, std::u16string_view NewIdent);
 };
 
 /// What an edit did.
 enum class TEditStatus {
     Changed,    ///< the operations changed the text; the new file was written
     Unchanged,  ///< every value already was as asked; nothing was written
-    NotFound,   ///< an operation found nothing to change or delete; nothing was written
+    NotFound,   ///< an operation found nothing to change, delete or rename; nothing was written
     Mismatch,   ///< a set's entry was missing or did not hold its expected value; nothing was written
 };
 
@@ -99,8 +121,9 @@ struct TEditedBytes {
 /// Applies `Edits` in order to the INI file whose bytes are `Bytes`, its
 /// lines read in `Reading`. All or nothing: when one operation finds
 /// nothing, the result is NotFound and no bytes are given. Throws EEditError
-/// (dizevar/errors.h), also for a set whose texts the file would read back as
-/// something else in `Reading` (FindUnkeptText in dizevar/ini_rules.h).
+/// (dizevar/errors.h), also for a set or a rename whose texts the file would
+/// read back as something else in `Reading` (FindUnkeptText in
+/// dizevar/ini_rules.h).
 DIZEVAR_API TEditedBytes EditINIBytes(std::string_view Bytes, std::span<const TIniEdit> Edits,
                                       TIniReading Reading = TIniReading::Exact);
 

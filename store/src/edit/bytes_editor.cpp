@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "dizevar/ini_rules.h"
+#include "dizevar/utf.h"
 #include "edit/bytes_editor.h"
 #include "edit/text_editor.h"
 #include "format/line_rules.h"
@@ -20,15 +21,40 @@ namespace {
 using detail::TByteOrderMark;
 using detail::TTextEncoding;
 
-// Refuses a set whose line the file would give back as something else in `reading`.
+// Refuses a set or a rename whose line the file would give back as
+// something else in `reading`.
 void CheckKeptByFile(const TIniEdit& edit, TIniReading reading) {
-    // A delete of such a name finds nothing.
-    if (edit.kind != TIniEdit::TKind::Set && edit.kind != TIniEdit::TKind::AddSection) return;
-    const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value, reading);
-    if (!unkept) return;
-    std::string message = UnkeptTextMessage(*unkept, "the section name", "the ident", "the value");
-    message[0] = 'T';  // a sentence of its own
-    throw EEditError(message);
+    const bool common = reading == TIniReading::Common;
+    switch (edit.kind) {
+    case TIniEdit::TKind::Set:
+    case TIniEdit::TKind::AddSection:
+        if (const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value, reading))
+            detail::ThrowUnkept(*unkept, "the section name", "the ident");
+        return;
+    case TIniEdit::TKind::RenameSection:
+        // The common reading's section "" is the lines before the first
+        // header: it has no header to rename, and no "[]" is written.
+        if (common && edit.section.empty())
+            throw EEditError(
+                "The section with the empty name has no header in the common reading (its entries stand before the "
+                "first header), so it cannot be renamed");
+        if (common && edit.newName.empty())
+            throw EEditError(
+                "A section cannot be renamed to the empty name in the common reading, where that section has no "
+                "header");
+        if (const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.newName, u"", u"", reading))
+            detail::ThrowUnkept(*unkept, "the new section name", "the ident");
+        return;
+    case TIniEdit::TKind::RenameIdent:
+        // The section is one the file has or the edit finds nothing; "s"
+        // stands for it, so that only the new ident is judged here (the
+        // editor reads each renamed line back with its own value).
+        if (const std::optional<TUnkeptText> unkept = FindUnkeptText(u"s", edit.newName, u"", reading))
+            detail::ThrowUnkept(*unkept, "the section name", "the new ident");
+        return;
+    case TIniEdit::TKind::DeleteEntry:
+    case TIniEdit::TKind::DeleteSection: return;  // a delete of such a name finds nothing
+    }
 }
 
 const char* EncodingName(TTextEncoding encoding) {
@@ -42,15 +68,20 @@ const char* EncodingName(TTextEncoding encoding) {
     return "";
 }
 
-// Refuses a set whose texts the file's encoding cannot write: the file
-// keeps its encoding whole.
+// Refuses a set or a rename whose new texts the file's encoding cannot
+// write: the file keeps its encoding whole.
 void CheckWritable(const TIniEdit& edit, TTextEncoding encoding) {
-    if (edit.kind != TIniEdit::TKind::Set && edit.kind != TIniEdit::TKind::AddSection) return;
-    const struct {
+    struct TText {
         const char* what;
         const std::u16string& text;
-    } texts[] = {{"section name", edit.section}, {"ident", edit.ident}, {"value", edit.value}};
-    for (const auto& t : texts) {
+    };
+    const TText set[] = {{"section name", edit.section}, {"ident", edit.ident}, {"value", edit.value}};
+    const TText renamed[] = {
+        {edit.kind == TIniEdit::TKind::RenameSection ? "new section name" : "new ident", edit.newName}};
+    std::span<const TText> texts;
+    if (edit.kind == TIniEdit::TKind::Set || edit.kind == TIniEdit::TKind::AddSection) texts = set;
+    if (edit.kind == TIniEdit::TKind::RenameSection || edit.kind == TIniEdit::TKind::RenameIdent) texts = renamed;
+    for (const TText& t : texts) {
         const size_t at = detail::FindUnwritable(t.text, encoding);
         if (at != std::u16string::npos) {
             char code[16];
@@ -76,7 +107,8 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     out.kind = edit.kind;
     out.existingOnly = edit.existingOnly;
     // A name the encoding cannot write is in no line of the file.
-    const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection && edit.kind != TIniEdit::TKind::AddSection;
+    const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection && edit.kind != TIniEdit::TKind::AddSection &&
+                           edit.kind != TIniEdit::TKind::RenameSection;
     const auto writable = [&](std::u16string_view text) {
         return detail::FindUnwritable(text, encoding) == std::u16string_view::npos;
     };
@@ -103,6 +135,14 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
         out.headerLine = InUnits<Unit>(header, encoding);
         out.entryLine = InUnits<Unit>(entry, encoding);
         out.entryTail = InUnits<Unit>(tail, encoding);
+    }
+    if (edit.kind == TIniEdit::TKind::RenameSection || edit.kind == TIniEdit::TKind::RenameIdent) {
+        out.newName = InUnits<Unit>(edit.newName, encoding);
+        out.force = edit.force;
+        out.takenMessage = edit.kind == TIniEdit::TKind::RenameSection
+                               ? "Section \"" + Utf16ToUtf8(edit.newName) + "\" exists already"
+                               : "Section \"" + Utf16ToUtf8(edit.section) + "\" already has ident \"" +
+                                     Utf16ToUtf8(edit.newName) + "\"";
     }
     return out;
 }
@@ -133,25 +173,47 @@ TEditResult ApplyAll(std::basic_string<Unit>& units, size_t begin, std::span<con
 
 }  // namespace
 
+namespace {
+
+// An operation of `kind` on those names.
+TIniEdit Operation(TIniEdit::TKind kind, std::u16string_view section, std::u16string_view ident = {},
+                   std::u16string_view value = {}, std::u16string_view newName = {}) {
+    TIniEdit edit;
+    edit.kind = kind;
+    edit.section = section;
+    edit.ident = ident;
+    edit.value = value;
+    edit.newName = newName;
+    return edit;
+}
+
+}  // namespace
+
 TIniEdit TIniEdit::Set(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
-    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), false, std::nullopt};
+    return Operation(TKind::Set, Section, Ident, Value);
 }
 
 TIniEdit TIniEdit::SetExisting(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
-    return {TKind::Set, std::u16string(Section), std::u16string(Ident), std::u16string(Value), true, std::nullopt};
+    TIniEdit edit = Operation(TKind::Set, Section, Ident, Value);
+    edit.existingOnly = true;
+    return edit;
 }
 
 TIniEdit TIniEdit::DeleteEntry(std::u16string_view Section, std::u16string_view Ident) {
-    return {TKind::DeleteEntry, std::u16string(Section), std::u16string(Ident), {}, false, std::nullopt};
+    return Operation(TKind::DeleteEntry, Section, Ident);
 }
 
-TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) {
-    return {TKind::DeleteSection, std::u16string(Section), {}, {}, false, std::nullopt};
+TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) { return Operation(TKind::DeleteSection, Section); }
+
+TIniEdit TIniEdit::RenameSection(std::u16string_view Section, std::u16string_view NewName) {
+    return Operation(TKind::RenameSection, Section, {}, {}, NewName);
 }
 
-TIniEdit TIniEdit::AddSection(std::u16string_view Section) {
-    return {TKind::AddSection, std::u16string(Section), {}, {}, false, std::nullopt};
+TIniEdit TIniEdit::RenameIdent(std::u16string_view Section, std::u16string_view Ident, std::u16string_view NewIdent) {
+    return Operation(TKind::RenameIdent, Section, Ident, {}, NewIdent);
 }
+
+TIniEdit TIniEdit::AddSection(std::u16string_view Section) { return Operation(TKind::AddSection, Section); }
 
 namespace detail {
 

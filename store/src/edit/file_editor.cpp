@@ -50,7 +50,8 @@ TEditResult EditBytes(std::string& bytes, const detail::TBytesEdit& edit, const 
 // the buffer they were read into.
 size_t detail::RoomToGrow(std::span<const TIniEdit> edits) {
     size_t room = 4096;  // line ends and blank lines
-    for (const TIniEdit& e : edits) room += 4 * (e.section.size() + e.ident.size() + e.value.size()) + 16;
+    for (const TIniEdit& e : edits)
+        room += 4 * (e.section.size() + e.ident.size() + e.value.size() + e.newName.size()) + 16;
     return room;
 }
 

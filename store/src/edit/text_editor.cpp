@@ -1,8 +1,10 @@
 #include "edit/text_editor.h"
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 
+#include "dizevar/errors.h"
 #include "format/line_rules.h"
 #include "format/line_scan.h"
 
@@ -78,6 +80,12 @@ constexpr Unit kCrLf[] = {Unit('\r'), Unit('\n')};
 
 }  // namespace
 
+void ThrowUnkept(const TUnkeptText& unkept, std::string_view sectionName, std::string_view identName) {
+    std::string message = UnkeptTextMessage(unkept, sectionName, identName, "the value");
+    message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));  // a sentence of its own
+    throw EEditError(message);
+}
+
 template <class Unit>
 TTextEditor<Unit>::TTextEditor(std::basic_string<Unit>& units, size_t begin, TIniReading reading)
     : fUnits(units),
@@ -92,6 +100,8 @@ TEditStatus TTextEditor<Unit>::Apply(const TUnitEdit<Unit>& edit) {
     case TIniEdit::TKind::DeleteEntry: return DeleteEntry(edit);
     case TIniEdit::TKind::DeleteSection: return DeleteSection(edit);
     case TIniEdit::TKind::AddSection: return Set(edit);
+    case TIniEdit::TKind::RenameSection: return RenameSection(edit);
+    case TIniEdit::TKind::RenameIdent: return RenameIdent(edit);
     }
     return TEditStatus::Unchanged;
 }
@@ -119,6 +129,25 @@ void TTextEditor<Unit>::Remove(const std::vector<std::pair<size_t, size_t>>& ran
     }
     fEnd -= fUnits.size() - out;
     fUnits.resize(out);
+}
+
+template <class Unit>
+void TTextEditor<Unit>::ReplaceEach(const std::vector<TReplacement>& replacements) {
+    if (replacements.size() == 1) {
+        const TReplacement& r = replacements.front();
+        Splice(r.begin, r.end - r.begin, r.with);
+        return;
+    }
+    std::basic_string<Unit> out;
+    size_t from = 0;
+    for (const TReplacement& r : replacements) {
+        out.append(fUnits, from, r.begin - from);
+        out.append(r.with);
+        from = r.end;
+    }
+    out.append(fUnits, from);
+    fEnd = fEnd + out.size() - fUnits.size();
+    fUnits.swap(out);
 }
 
 template <class Unit>
@@ -337,6 +366,93 @@ TEditStatus TTextEditor<Unit>::DeleteSection(const TUnitEdit<Unit>& edit) {
     if (from != kNone) doomed.emplace_back(from, fEnd);
     if (doomed.empty()) return TEditStatus::NotFound;
     Remove(doomed);
+    return TEditStatus::Changed;
+}
+
+// Only the name's text in each header changes. A section that has the new
+// name already is no reason to stop when the edit may join them.
+template <class Unit>
+TEditStatus TTextEditor<Unit>::RenameSection(const TUnitEdit<Unit>& edit) {
+    const Unit* units = fUnits.data();
+    const TView section(edit.section);
+    const TView newName(edit.newName);
+    std::vector<TReplacement> names;  // the name in each header of the section
+    bool taken = false;
+    if (edit.findable)
+        ForEachReadLine(units, fBegin, fEnd, fReading, [&](const TReadLine& line) {
+            if (line.parts.kind != TLineKind::Header) return;
+            const TView name = NameOf(units, line);
+            if (name == section)
+                names.push_back({line.at.begin + line.parts.nameBegin, line.at.begin + line.parts.nameEnd, newName});
+            else if (name == newName)
+                taken = true;
+        });
+    if (names.empty()) return TEditStatus::NotFound;
+    if (section == newName) return TEditStatus::Unchanged;
+    if (taken && !edit.force) throw EEditError(edit.takenMessage);
+    ReplaceEach(names);
+    return TEditStatus::Changed;
+}
+
+// Only the ident's text in each entry line changes, so that the line keeps
+// its value and its blanks. Each renamed line is read back before anything
+// changes: with its own value, a new ident may make it a header ("[x" and a
+// value ending in "]").
+template <class Unit>
+TEditStatus TTextEditor<Unit>::RenameIdent(const TUnitEdit<Unit>& edit) {
+    const Unit* units = fUnits.data();
+    const TView section(edit.section);
+    const TView ident(edit.ident);
+    const TView newName(edit.newName);
+    std::vector<TReadLine> found;  // the entries of the ident in the last section of the name
+    bool taken = false;            // that section has an entry of the new ident
+    bool inTarget = fReading == TIniReading::Common && section.empty();  // the lines before the first header
+    if (edit.findable)
+        ForEachReadLine(units, fBegin, fEnd, fReading, [&](const TReadLine& line) {
+            if (line.parts.kind == TLineKind::Header) {
+                inTarget = NameOf(units, line) == section;
+                if (inTarget) {
+                    found.clear();
+                    taken = false;
+                }
+            } else if (line.parts.kind == TLineKind::Entry && inTarget) {
+                const TView name = NameOf(units, line);
+                if (name == ident)
+                    found.push_back(line);
+                else if (name == newName)
+                    taken = true;
+            }
+        });
+    if (found.empty()) return TEditStatus::NotFound;
+    if (ident == newName) return TEditStatus::Unchanged;
+    if (taken && !edit.force) throw EEditError(edit.takenMessage);
+
+    // An exact-reading line without "=" is all value: the new ident goes
+    // before it, with "=".
+    static constexpr Unit kEquals[] = {Unit('=')};
+    const std::basic_string<Unit> identWithEquals = edit.newName + std::basic_string<Unit>(kEquals, 1);
+    std::vector<TReplacement> names;
+    std::basic_string<Unit> renamed;
+    for (const TReadLine& line : found) {
+        const TLineParts& p = line.parts;
+        const bool addEquals = fReading == TIniReading::Exact && p.eq == kNone;
+        const TReplacement r{line.at.begin + p.nameBegin, line.at.begin + p.nameEnd,
+                             addEquals ? TView(identWithEquals) : newName};
+        renamed.assign(units + line.at.begin, r.begin - line.at.begin);
+        renamed.append(r.with);
+        renamed.append(units + r.end, line.at.end - r.end);
+        const TLineParts q = ReadLine(TView(renamed), fReading);
+        const TView value(units + line.at.begin + p.valueBegin, p.valueEnd - p.valueBegin);
+        if (q.kind != TLineKind::Entry || TView(renamed).substr(q.nameBegin, q.nameEnd - q.nameBegin) != newName ||
+            TView(renamed).substr(q.valueBegin, q.valueEnd - q.valueBegin) != value) {
+            const TUnkeptReason why = q.kind == TLineKind::Header    ? TUnkeptReason::ReadsAsHeader
+                                      : q.kind == TLineKind::Comment ? TUnkeptReason::ReadsAsComment
+                                                                     : TUnkeptReason::BlankAtEdge;
+            ThrowUnkept({TEntryText::Ident, why}, "the section name", "the new ident");
+        }
+        names.push_back(r);
+    }
+    ReplaceEach(names);
     return TEditStatus::Changed;
 }
 

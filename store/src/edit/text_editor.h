@@ -19,6 +19,7 @@
 
 #include "dizevar/ini_editor.h"
 #include "dizevar/ini_reading.h"
+#include "dizevar/ini_rules.h"
 
 namespace dizevar::detail {
 
@@ -41,7 +42,16 @@ struct TUnitEdit {
     // False when a name cannot occur in the file (its encoding cannot write
     // it): the operation then finds nothing.
     bool findable = true;
+    // RenameSection, RenameIdent: the new name, whether it may join one that
+    // exists, and the refusal when it would but may not.
+    std::basic_string<Unit> newName;
+    bool force = false;
+    std::string takenMessage;
 };
+
+// Throws EEditError saying why the file cannot keep `unkept`, in the words
+// of an edit's refusals.
+[[noreturn]] void ThrowUnkept(const TUnkeptText& unkept, std::string_view sectionName, std::string_view identName);
 
 // An INI text inside a buffer of code units: the text is units[begin, end),
 // the part before the first NUL, read in `reading`. Units outside it (a mark
@@ -65,6 +75,8 @@ private:
     TEditStatus Set(const TUnitEdit<Unit>& edit);
     TEditStatus DeleteEntry(const TUnitEdit<Unit>& edit);
     TEditStatus DeleteSection(const TUnitEdit<Unit>& edit);
+    TEditStatus RenameSection(const TUnitEdit<Unit>& edit);
+    TEditStatus RenameIdent(const TUnitEdit<Unit>& edit);
 
     // The first line end of the text; CR LF when it has none.
     TView LineEnd() const;
@@ -72,6 +84,14 @@ private:
     void Splice(size_t at, size_t length, TView with);
     // Removes the ranges [first, second), in order and not overlapping.
     void Remove(const std::vector<std::pair<size_t, size_t>>& ranges);
+    // Units [begin, end) to be replaced with `with`.
+    struct TReplacement {
+        size_t begin;
+        size_t end;
+        TView with;
+    };
+    // Makes the replacements, in order and not overlapping, in one pass.
+    void ReplaceEach(const std::vector<TReplacement>& replacements);
 
     std::basic_string<Unit>& fUnits;
     size_t fBegin;
