@@ -6,7 +6,8 @@
 // line that no editor owns is byte for byte as it was.
 //
 // DIZEVAR_SOAK_EDITS edits in all (2000 by default), but no longer than
-// DIZEVAR_SOAK_SECONDS (50 by default); make soak runs it for longer.
+// DIZEVAR_SOAK_SECONDS (50 by default, and at most 5 s more for the last
+// edits); make soak runs it for longer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include <random>
 #include <string>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
+#include "dizevar/errors.h"
 #include "dizevar/ini_editor.h"
 #include "dizevar/utf.h"
 #include "dizevar/zem_dizevar.h"
@@ -241,8 +244,12 @@ int RunEditor(int p, TOwned owned, const fs::path& file, TIniReading reading, in
         return TIniEdit::Set(U(section), U(ident), U(value));
     };
 
+    // The lock is no queue: a busy editor may take it again and again while
+    // another waits. A wait that runs out after the deadline ends this
+    // editor's run; one that runs out before it is a failure.
     int made = 0;
     for (; made < edits && std::chrono::steady_clock::now() < deadline; ++made) {
+        const TOwned before = owned;
         std::vector<TIniEdit> ops;
         const size_t kind = pick(8);
         if (kind == 0) {
@@ -256,7 +263,16 @@ int RunEditor(int p, TOwned owned, const fs::path& file, TIniReading reading, in
             const size_t count = kind < 3 ? 2 + pick(3) : 1;  // several operations in one edit
             for (size_t i = 0; i < count; ++i) ops.push_back(operation());
         }
-        const TEditResult result = EditINI(U16(file), ops, std::chrono::seconds(30), reading);
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        TEditResult result;
+        try {
+            result = EditINI(U16(file), ops, wait, reading);
+        } catch (const EFLockError&) {
+            if (std::chrono::steady_clock::now() < deadline) throw;
+            owned = before;
+            break;
+        }
         // Operations of one edit may undo each other (a new entry deleted).
         const bool undone = ops.size() > 1 && result.status == TEditStatus::Unchanged;
         if (result.status != TEditStatus::Changed && !undone) {
@@ -265,6 +281,9 @@ int RunEditor(int p, TOwned owned, const fs::path& file, TIniReading reading, in
                       std::to_string(result.notFound) + "\n";
             return 1;
         }
+        // A moment between edits, as a program that edits has, gives the
+        // waiting editors their turn more often.
+        std::this_thread::sleep_for(std::chrono::microseconds(pick(2000)));
     }
     report += "N\t" + std::to_string(made) + "\n" + owned.Report();
     return 0;
@@ -323,11 +342,13 @@ TEST(EditSoak, EditorsKeepTheirOwnStateAndEveryOtherLineWhileReadersLoad) {
 
     std::vector<TOwned> finals;
     long made = 0;
+    std::string each;  // the edits of each editor
     for (TChild& editor : editors) {
         const auto [code, report] = editor.Finish();
         EXPECT_EQ(code, 0) << report;
         if (code != 0 || !report.starts_with("N\t")) continue;
         made += std::atol(report.c_str() + 2);
+        each += (each.empty() ? "" : " + ") + std::to_string(std::atol(report.c_str() + 2));
         finals.push_back(TOwned::FromReport(report.substr(report.find('\n') + 1)));
     }
     *stop = true;
@@ -364,7 +385,8 @@ TEST(EditSoak, EditorsKeepTheirOwnStateAndEveryOtherLineWhileReadersLoad) {
     EXPECT_TRUE(Unowned(now) == Unowned(original)) << "a line that no editor owns changed";
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"soak.ini"});
     EXPECT_GT(loads, 0);
-    std::printf("%ld edits by %d editors, %ld whole loads by %d readers\n", made, kEditors, loads, kReaders);
+    std::printf("%ld edits by %d editors (%s), %ld whole loads by %d readers\n", made, kEditors, each.c_str(), loads,
+                kReaders);
 }
 
 }  // namespace
