@@ -9,6 +9,10 @@
 # make bench: the benchmark against the peers.
 # make test-windows: cross-build the store, the tool and their tests for
 #             Windows (MinGW-w64) and run the tests under Wine.
+# make soak:  four editor processes and two readers on one file for
+#             SOAK_SECONDS (make test runs the same for at most 50 s).
+# make kill-test: KILL_ROUNDS edits killed at random moments while a
+#             reader loads the file (make test runs 300).
 # make package: the Debian packages (build-package/packages/*.deb), checked
 #             by lintian.
 # make format: format every C++ source as .clang-format asks.
@@ -102,6 +106,21 @@ test-windows: deps
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	ctest --preset windows -j $(JOBS)
+
+# The long runs of two fault tests (Linux only), in the main build: the
+# soak without a limit on its edits, and the killed edits with thousands
+# of rounds.
+SOAK_SECONDS ?= 600
+KILL_ROUNDS  ?= 5000
+
+.PHONY: soak kill-test
+
+soak: build
+	DIZEVAR_SOAK_SECONDS=$(SOAK_SECONDS) DIZEVAR_SOAK_EDITS=1000000000 \
+	  ctest --preset main --verbose -R 'EditSoak\.' --timeout $$(( $(SOAK_SECONDS) + 300 ))
+
+kill-test: build
+	DIZEVAR_KILL_ROUNDS=$(KILL_ROUNDS) ctest --preset main --verbose -R 'EditKilled\.' --timeout 7200
 
 # The demo window needs a display: without one, say so before building.
 run:

@@ -8,8 +8,12 @@
 // keeps its encoding and whatever follows its NUL; a refusal or a "not
 // found" must be due; and each operation alone changes only its own lines:
 // a set of an existing entry one line, a set that adds only inserts, a
-// delete only removes. The operations applied one by one must give the same
-// bytes as all of them at once, and EditINI on a file the same bytes.
+// delete only removes, a rename keeps the lines. The operations applied one
+// by one must give the same bytes as all of them at once, and EditINI on a
+// file the same bytes.
+//
+// Built as edit_invariant_fuzz without renames, so that its inputs keep
+// their meaning, and as edit_rename_fuzz (DIZEVAR_FUZZ_RENAMES) with them.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -28,6 +32,12 @@ using dizevar::TIniEdit;
 using TKind = dizevar::TIniEdit::TKind;
 
 namespace {
+
+#ifdef DIZEVAR_FUZZ_RENAMES
+constexpr int kLastKind = static_cast<int>(TKind::RenameIdent);
+#else
+constexpr int kLastKind = static_cast<int>(TKind::DeleteSection);
+#endif
 
 constexpr char16_t kAlphabet[] = {u'a',   u'b',   u' ',  u'=',  u'[',  u']',   u';',   0x00E9, 0x4E2D,
                                   0x20AC, 0x0081, u'\r', u'\n', u'\0', 0xD800, 0x0080, u'\t',  u'#'};
@@ -233,7 +243,20 @@ bool Writable(std::u16string_view text, TClass c) {
     return true;
 }
 
+// Whether the file can keep what a rename writes, before any line is looked at.
+bool KeepableRename(const TIniEdit& e) {
+    auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    const std::u16string& name = e.newName;
+    for (char16_t c : name)
+        if (c == u'\r' || c == u'\n' || c == u'\0') return false;
+    if (Common() && !name.empty() && (blank(name.front()) || blank(name.back()))) return false;
+    if (e.kind == TKind::RenameSection) return !(Common() && (e.section.empty() || name.empty()));
+    if (Common() && !name.empty() && (name.front() == u';' || name.front() == u'#')) return false;
+    return name.find(u'=') == std::u16string::npos;
+}
+
 bool Keepable(const TIniEdit& e) {
+    if (e.kind == TKind::RenameSection || e.kind == TKind::RenameIdent) return KeepableRename(e);
     if (e.kind != TKind::Set) return true;
     auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
     for (const std::u16string* t : {&e.section, &e.ident, &e.value}) {
@@ -246,6 +269,38 @@ bool Keepable(const TIniEdit& e) {
     return !(!e.ident.empty() && e.ident.front() == u'[' && !e.value.empty() && e.value.back() == u']');
 }
 
+// What the renames of `edits` meet, applied in order to the model until an
+// operation finds nothing: `must`, a taken name that is not forced; `may`, a
+// renamed entry line that might read as a header with its value (the model
+// does not say whether the line has "=").
+struct TRenameRisk {
+    bool must = false;
+    bool may = false;
+};
+
+TRenameRisk RenameRisk(TModel m, const std::vector<TIniEdit>& edits) {
+    TRenameRisk risk;
+    for (const TIniEdit& e : edits) {
+        if (!Finds(m.store, e)) break;
+        if (e.kind == TKind::RenameSection && e.newName != e.section && !e.force &&
+            m.store.SectionExists(e.newName) >= 0)
+            risk.must = true;
+        if (e.kind == TKind::RenameIdent && e.newName != e.ident) {
+            const TSection& s = m.store.sections[static_cast<size_t>(m.store.SectionExists(e.section))];
+            for (const dizevar::TIdentPair& p : s.idents) {
+                if (p[0] == e.newName && !e.force) risk.must = true;
+                const std::u16string& n = e.newName;
+                if (p[0] == e.ident && !n.empty() && n.front() == u'[' &&
+                    (p[1].ends_with(u']') || (Common() && p[1].empty() && n.ends_with(u']'))))
+                    risk.may = true;
+            }
+        }
+        if (risk.must) break;
+        ApplyToModel(m, e);
+    }
+    return risk;
+}
+
 // Whether the edit must be refused before it looks at any line.
 bool MustRefuse(std::string_view bytes, const std::vector<TIniEdit>& edits) {
     const TClass c = ClassOf(bytes);
@@ -255,6 +310,7 @@ bool MustRefuse(std::string_view bytes, const std::vector<TIniEdit>& edits) {
         if (!Keepable(e)) return true;
         if (e.kind == TKind::Set && !(Writable(e.section, c) && Writable(e.ident, c) && Writable(e.value, c)))
             return true;
+        if ((e.kind == TKind::RenameSection || e.kind == TKind::RenameIdent) && !Writable(e.newName, c)) return true;
     }
     return false;
 }
@@ -311,6 +367,11 @@ void ExpectLocal(std::string_view before, std::string_view after, const ref::Sto
         FUZZ_CHECK(!hasBreak(lost) && !hasBreak(gained), "a set of an existing entry changed more than its line");
     } else if (e.kind == TKind::Set) {
         FUZZ_CHECK(lost.empty(), "a set that adds removed something");
+    } else if (e.kind == TKind::RenameSection || e.kind == TKind::RenameIdent) {
+        auto breaks = [](std::u16string_view t) {
+            return std::count(t.begin(), t.end(), u'\n') + std::count(t.begin(), t.end(), u'\r');
+        };
+        FUZZ_CHECK(breaks(lost) == breaks(gained), "a rename changed more than lines' texts");
     } else {
         // Whatever stays, stays in order: the new units are a subsequence of the old.
         size_t i = 0;
@@ -340,7 +401,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t count = in.ConsumeIntegralInRange<size_t>(1, 5);
     for (size_t i = 0; i < count && in.remaining_bytes() > 0; ++i) {
         TIniEdit e;
-        e.kind = static_cast<TKind>(in.ConsumeIntegralInRange<int>(0, 2));
+        e.kind = static_cast<TKind>(in.ConsumeIntegralInRange<int>(0, kLastKind));
         if (!loaded.sections.empty() && in.ConsumeBool()) {
             const TSection& s = loaded.sections[in.ConsumeIntegralInRange<size_t>(0, loaded.sections.size() - 1)];
             e.section = s.name;
@@ -356,12 +417,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             e.value = in.ConsumeBool() ? LineText(in) : NewText(in);
             e.existingOnly = in.ConsumeIntegralInRange<int>(0, 3) == 0;
         }
+        if (e.kind == TKind::RenameSection || e.kind == TKind::RenameIdent) {
+            // Often a name the file has, so that renames meet taken names.
+            const TSection* s = !loaded.sections.empty() && in.ConsumeBool()
+                                    ? &loaded.sections[in.ConsumeIntegralInRange<size_t>(0, loaded.sections.size() - 1)]
+                                    : nullptr;
+            if (e.kind == TKind::RenameSection)
+                e.newName = s ? s->name : NewText(in);
+            else
+                e.newName = s && !s->idents.empty()
+                                ? s->idents[in.ConsumeIntegralInRange<size_t>(0, s->idents.size() - 1)][0]
+                                : NewText(in);
+            e.force = in.ConsumeBool();
+        }
         edits.push_back(std::move(e));
     }
     Trail() += "file: " + ShowBytes(original) + "\n";
     for (const TIniEdit& e : edits) Trail() += ShowEdit(e) + "\n";
 
     // All at once.
+    const TRenameRisk risk = RenameRisk(loadedModel, edits);
     std::optional<dizevar::TEditedBytes> batch;
     try {
         batch = dizevar::EditINIBytes(original, edits, Reading());
@@ -374,10 +449,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool mayFlip =
             (ClassOf(original) == TClass::Windows1252 && why.find("would read as UTF-8") != std::string::npos) ||
             (unmarked && why.find("byte-order mark") != std::string::npos);
-        FUZZ_CHECK(MustRefuse(original, edits) || mayFlip, "refused: " + why);
+        FUZZ_CHECK(MustRefuse(original, edits) || mayFlip || risk.must || risk.may, "refused: " + why);
         return 0;
     }
     FUZZ_CHECK(!MustRefuse(original, edits), "an edit that must be refused was made");
+    FUZZ_CHECK(!risk.must, "a rename to a taken name was made");
 
     TModel modelState = loadedModel;
     const ref::Store& model = modelState.store;

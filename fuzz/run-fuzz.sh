@@ -11,7 +11,7 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(load_queries save_round_trip operations edit_invariant)
+[[ ${#targets[@]} -gt 0 ]] || targets=(load_queries save_round_trip operations edit_invariant edit_rename)
 
 mkdir -p "$build/artifacts" "$build/logs"
 for target in "${targets[@]}"; do

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "dizevar/errors.h"
+#include "dizevar/ini_editor.h"
 #include "system_reasons.h"
 #include "test_support.h"
 
@@ -159,8 +162,9 @@ TEST(WindowsFiles, ASecondWriterIsRefusedWhileALoadReads) {
     EXPECT_GT(refused, 0) << "no writer met a load";
 }
 
-// A save does not replace a file that someone is reading (as a load does):
-// it fails with the write error and leaves the file and the folder as they
+// A save does not replace a file that someone reads without sharing its
+// deletion: once it has waited a while for the reader to close the file, it
+// fails with the write error and leaves the file and the folder as they
 // were.
 TEST(WindowsFiles, ASaveLeavesAFileThatIsBeingReadWhole) {
     ScratchDir dir;
@@ -177,6 +181,27 @@ TEST(WindowsFiles, ASaveLeavesAFileThatIsBeingReadWhole) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::wstring>{L"f.ini"});
     store.SaveINI(U16(file));
     EXPECT_EQ(ReadBytes(file), "[s]\r\nk=v\r\n\r\n");
+}
+
+// A load shares the file for deletion, so an edit may replace it meanwhile:
+// at once where the system renames over an open file, else (Wine, FAT) as
+// soon as the load has closed it. The load here stays open until the test
+// closes it.
+TEST(WindowsFiles, AnEditReplacesAFileThatALoadHasOpen) {
+    ScratchDir dir;
+    const std::filesystem::path file = dir / "f.ini";
+    WriteBytes(file, "; kept\r\n[s]\r\nk=old\r\n");
+    std::future<TEditResult> edit;
+    {
+        TOpenFile load(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
+        ASSERT_TRUE(load.ok());
+        const TIniEdit set = TIniEdit::Set(u"s", u"k", u"new");
+        edit = std::async(std::launch::async, [&, set] { return EditINI(U16(file), {&set, 1}); });
+        edit.wait_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(edit.get().status, TEditStatus::Changed);
+    EXPECT_EQ(ReadBytes(file), "; kept\r\n[s]\r\nk=new\r\n");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::wstring>{L"f.ini"});
 }
 
 // A read-only file is not replaced: the create error, nothing written.

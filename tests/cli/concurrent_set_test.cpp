@@ -22,9 +22,8 @@ using namespace dizevar::testing;
 namespace {
 
 // Each process is started and awaited by a thread of its own, so that all
-// twenty run at once. Not yet on Windows: there a replace can meet another
-// editor's open handle and fail with "Access denied" (seen under Wine).
-#ifndef _WIN32
+// twenty run at once. On Windows each replace meets the others' tries at
+// the lock, which hold the file open for moments.
 TEST(ConcurrentSet, TwentyProcessesLoseNoUpdate) {
     ScratchDir dir;
     WriteBytes(dir / "f.ini", "; shared\n[s]\n");
@@ -47,7 +46,6 @@ TEST(ConcurrentSet, TwentyProcessesLoseNoUpdate) {
     }
     EXPECT_TRUE(ReadBytes(dir / "f.ini").starts_with("; shared\n[s]\n"));
 }
-#endif
 
 #if defined(DIZEVAR_SH) && !defined(_WIN32)
 // Each loop reads the counter with get and writes it plus one with

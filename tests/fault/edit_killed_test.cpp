@@ -96,7 +96,7 @@ TEST(EditKilled, LeavesTheOldOrTheEditedFileAndNothingBeside) {
 // Edits killed one after another, each setting the next number, while a
 // reader loads the file all the time: every load sees a whole file, the
 // last finished edit's or the one before it, never a mix. The number of
-// rounds is DIZEVAR_KILL_ROUNDS (300 by default; make soak runs thousands).
+// rounds is DIZEVAR_KILL_ROUNDS (300 by default; make kill-test runs thousands).
 TEST(EditKilled, ReadersSeeAWholeStateWhileEditsAreKilled) {
     const char* roundsVar = std::getenv("DIZEVAR_KILL_ROUNDS");
     const int rounds = roundsVar ? std::max(1, std::atoi(roundsVar)) : 300;

@@ -87,8 +87,10 @@ struct DIZEVAR_API TIniEdit {
     static TIniEdit RenameSection(std::u16string_view Section, std::u16string_view NewName);
     /// Renames every entry of the ident in the last section of that name:
     /// only the ident's text changes (the blanks around it in the common
-    /// reading, "=" and the value stay; an exact-reading line without "="
-    /// gets one after the new ident). Refused (EEditError) when that section
+    /// reading, "=" and the value stay; a line without "=" gets one after
+    /// the new ident in the exact reading, where all of it is the value, and
+    /// in the common reading when the new ident is empty, so that it stays an
+    /// entry). Refused (EEditError) when that section
     /// has an entry of `NewIdent` already, unless `force` is set.
     static TIniEdit RenameIdent(std::u16string_view Section, std::u16string_view Ident, std::u16string_view NewIdent);
 };

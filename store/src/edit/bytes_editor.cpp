@@ -171,10 +171,6 @@ TEditResult ApplyAll(std::basic_string<Unit>& units, size_t begin, std::span<con
     return {changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1, std::nullopt};
 }
 
-}  // namespace
-
-namespace {
-
 // An operation of `kind` on those names.
 TIniEdit Operation(TIniEdit::TKind kind, std::u16string_view section, std::u16string_view ident = {},
                    std::u16string_view value = {}, std::u16string_view newName = {}) {

@@ -428,14 +428,15 @@ TEditStatus TTextEditor<Unit>::RenameIdent(const TUnitEdit<Unit>& edit) {
     if (taken && !edit.force) throw EEditError(edit.takenMessage);
 
     // An exact-reading line without "=" is all value: the new ident goes
-    // before it, with "=".
+    // before it, with "=". A common-reading one is all ident, and gets "="
+    // where the new ident is empty, so that it stays an entry.
     static constexpr Unit kEquals[] = {Unit('=')};
     const std::basic_string<Unit> identWithEquals = edit.newName + std::basic_string<Unit>(kEquals, 1);
     std::vector<TReplacement> names;
     std::basic_string<Unit> renamed;
     for (const TReadLine& line : found) {
         const TLineParts& p = line.parts;
-        const bool addEquals = fReading == TIniReading::Exact && p.eq == kNone;
+        const bool addEquals = p.eq == kNone && (fReading == TIniReading::Exact || newName.empty());
         const TReplacement r{line.at.begin + p.nameBegin, line.at.begin + p.nameEnd,
                              addEquals ? TView(identWithEquals) : newName};
         renamed.assign(units + line.at.begin, r.begin - line.at.begin);

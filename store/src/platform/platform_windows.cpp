@@ -1,16 +1,22 @@
 // The platform layer on Windows. Paths are UTF-16 from the store's text to
 // the system (the wide calls only), so any file name works.
 //
-// Sharing: a load opens its file so that others may read it but not write,
-// rename or delete it while it is read; the new file of a save is opened so
-// that nobody else may open it at all until it stands in the old one's place.
+// Sharing: a load opens its file so that others may read it but not write
+// it while it is read; it may be replaced meanwhile (the load goes on
+// reading the old file where the system can rename over an open file; a
+// replace where it cannot waits for the load). The new file of a save is
+// opened so that nobody else may open it at all until it stands in the old
+// one's place.
 #include "platform/platform.h"
 
 #include <windows.h>
 #undef ReplaceFile  // the system's macro for ReplaceFileW; the name here is the platform layer's
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cwchar>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,8 +74,8 @@ std::string PathForMessage(const fs::path& path) {
 // ---- Reading ----------------------------------------------------------------
 
 TInputFile::TInputFile(const fs::path& path) : fPath(path) {
-    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) Fail(detail::TFileVerb::Open, path, ::GetLastError());
     fHandle = reinterpret_cast<intptr_t>(h);
 }
@@ -174,6 +180,48 @@ bool ReleaseLocksOn(const TFileId& id) {
         }
     return any;
 }
+
+// ---- The replace of a locked file -------------------------------------------
+//
+// Where only a classic rename is left (FAT, Wine), a replace cannot happen
+// while anyone has the file open, its holder's lock included: the holder
+// must close the lock's handle first. So that no waiter takes the lock of
+// the old file in that moment (and edits what is about to be replaced), the
+// holder closes it and renames while it owns a mutex named after the file,
+// and a waiter takes the lock only while it owns that mutex. Both own it
+// for moments only, within one call, so a mutex's tie to its thread does
+// not matter; one left by a killed process counts as free.
+
+class TReplaceMutex {
+public:
+    explicit TReplaceMutex(const TFileId& id) {
+        wchar_t name[80];
+        std::swprintf(name, std::size(name), L"Global\\dizevar-replace-%08lx-%08lx-%08lx",
+                      static_cast<unsigned long>(id.volume), static_cast<unsigned long>(id.high),
+                      static_cast<unsigned long>(id.low));
+        fHandle = ::CreateMutexW(nullptr, FALSE, name);
+    }
+    ~TReplaceMutex() {
+        if (fOwned) ::ReleaseMutex(fHandle);
+        if (fHandle) ::CloseHandle(fHandle);
+    }
+    TReplaceMutex(const TReplaceMutex&) = delete;
+    TReplaceMutex& operator=(const TReplaceMutex&) = delete;
+
+    // Waits up to `wait` for the mutex; whether it is owned now. Without a
+    // mutex (the system would not make one) nothing can be guarded, and the
+    // lock alone stands.
+    bool Own(DWORD wait) {
+        if (!fHandle) return true;
+        const DWORD got = ::WaitForSingleObject(fHandle, wait);
+        fOwned = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+        return fOwned;
+    }
+
+private:
+    HANDLE fHandle = nullptr;
+    bool fOwned = false;
+};
 
 }  // namespace
 
@@ -287,6 +335,34 @@ bool MoveInPlace(HANDLE h, const fs::path& target, bool replace) {
     return moved;
 }
 
+// How long a replace waits for the others who have the file open (a load,
+// a waiter's try at the lock) to close it.
+constexpr auto kOpenFileWait = std::chrono::seconds(5);
+
+// The replace of `target` by the open file `h` when the system refused it
+// because `target` is open: only a classic rename is left. If the handle is
+// this process's own lock, it goes first, under the file's replace mutex;
+// the others' handles are short-lived (loads, tries at the lock), so the
+// rename is tried again until they are closed. The system's error, or 0.
+DWORD ReplaceOpenFile(HANDLE h, const fs::path& target) {
+    const std::optional<TFileId> id = IdOf(target);
+    if (!id) return ERROR_ACCESS_DENIED;
+    TReplaceMutex guard(*id);
+    if (!guard.Own(static_cast<DWORD>(std::chrono::milliseconds(kOpenFileWait).count())))
+        return ERROR_SHARING_VIOLATION;
+    ReleaseLocksOn(*id);
+    const auto deadline = std::chrono::steady_clock::now() + kOpenFileWait;
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        if (MoveInPlace(h, target, true)) return 0;
+        const DWORD error = ::GetLastError();
+        const bool open = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!open || std::chrono::steady_clock::now() >= deadline) return error;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+    }
+}
+
 }  // namespace
 
 // A read-only file is refused (EFCreateError, "Access is denied"): the
@@ -316,11 +392,7 @@ void ReplaceFile(const fs::path& path, std::string_view bytes) {
     if (!WriteAll(h, bytes) || !::FlushFileBuffers(h)) error = ::GetLastError();
     if (error == 0 && !MoveInPlace(h, target, true)) {
         error = ::GetLastError();
-        // Only a classic rename is left, and it refuses a file that is open:
-        // if the handle is this process's own lock, let go of it first.
-        const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-        const std::optional<TFileId> id = refused ? IdOf(target) : std::nullopt;
-        if (id && ReleaseLocksOn(*id)) error = MoveInPlace(h, target, true) ? 0 : ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) error = ReplaceOpenFile(h, target);
     }
     ::CloseHandle(h);  // still marked for deletion when it failed
     if (error != 0) Fail(detail::TFileVerb::Write, path, error);
@@ -405,6 +477,19 @@ std::optional<TFileLock> TryLock(const fs::path& path, bool createMissing) {
         if (error == ERROR_SHARING_VIOLATION) return std::nullopt;
         Fail(detail::TFileVerb::Open, path, error);
     }
+    const std::optional<TFileId> id = IdOf(h);
+    if (!id) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(h);
+        Fail(detail::TFileVerb::Lock, path, error);
+    }
+    // The holder may be replacing the file: it has let go of the lock then,
+    // but the file is as good as locked.
+    TReplaceMutex guard(*id);
+    if (!guard.Own(0)) {
+        ::CloseHandle(h);
+        return std::nullopt;
+    }
     OVERLAPPED at{};
     at.Offset = kLockOffsetLow;
     at.OffsetHigh = kLockOffsetHigh;
@@ -412,12 +497,6 @@ std::optional<TFileLock> TryLock(const fs::path& path, bool createMissing) {
         const DWORD error = ::GetLastError();
         ::CloseHandle(h);
         if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return std::nullopt;
-        Fail(detail::TFileVerb::Lock, path, error);
-    }
-    const std::optional<TFileId> id = IdOf(h);
-    if (!id) {
-        const DWORD error = ::GetLastError();
-        ::CloseHandle(h);
         Fail(detail::TFileVerb::Lock, path, error);
     }
     return TFileLock(Hold(h, *id));
