@@ -231,9 +231,10 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (given < form.required || given > form.names.size())
         throw ECliError("wrong number of arguments for '" + std::string(name) + "'", UsageLine(*command));
+    const std::vector<std::string_view> names = form.NamesOf(given);
     for (size_t i = 0; i < given; ++i) {
         std::optional<std::u16string> text = platform::ArgumentText(positional[i]);
-        if (!text) throw ECliError(std::string(form.names[i]) + " is not valid UTF-8");
+        if (!text) throw ECliError(std::string(names[i]) + " is not valid UTF-8");
         line.request.args.push_back(std::move(*text));
     }
     const std::u16string& file = line.request.args[0];

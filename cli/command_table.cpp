@@ -26,6 +26,8 @@ constexpr std::array kCommands = {
                  kStdin, RunDel},
     TCommandSpec{"edit", "FILE", "the --set, --del, --del-section in one write",
                  kAny | kOptExisting | kOptSet | kOptDel | kOptDelSection | kOptExpect | kOptDryRun, kStdin, RunEdit},
+    TCommandSpec{"rename", "FILE SECTION [IDENT] NEWNAME", "rename the sections, or the entries of IDENT",
+                 kAny | kOptForce | kOptDryRun, kStdin, RunRename},
     TCommandSpec{"merge", "FILE PATCH", "set every section and entry of PATCH in FILE",
                  kAny | kOptExisting | kOptDryRun, kStdin, RunMerge},
     TCommandSpec{"diff", "FILE1 FILE2", "what a reader sees differently in the two", kAny | kOptNull | kOptFormat,
@@ -44,22 +46,34 @@ const TCommandSpec* FindCommand(std::string_view name) {
     return nullptr;
 }
 
-// Once a name stands in brackets, every name after it is optional too.
+// A name is optional while a bracket opened before it or at it is still
+// open: "[SECTION [IDENT]]" nests, "[IDENT] NEWNAME" closes again.
 TArgumentForm ArgumentForm(const TCommandSpec& row) {
     TArgumentForm form;
-    bool optional = false;
+    size_t depth = 0;
     std::string_view rest = row.args;
     while (!rest.empty()) {
         const size_t space = rest.find(' ');
         std::string_view word = rest.substr(0, space);
         rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
-        if (word.starts_with('[')) optional = true;
-        while (word.starts_with('[')) word.remove_prefix(1);
-        while (word.ends_with(']')) word.remove_suffix(1);
-        form.names.push_back(word);
-        if (!optional) ++form.required;
+        for (; word.starts_with('['); word.remove_prefix(1)) ++depth;
+        form.names.push_back(word.substr(0, word.find(']')));
+        form.optional.push_back(depth > 0);
+        if (depth == 0) ++form.required;
+        for (; word.ends_with(']') && depth > 0; word.remove_suffix(1)) --depth;
     }
     return form;
+}
+
+std::vector<std::string_view> TArgumentForm::NamesOf(size_t given) const {
+    std::vector<std::string_view> out;
+    size_t optionalLeft = given - required;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (optional[i] && optionalLeft == 0) continue;
+        if (optional[i]) --optionalLeft;
+        out.push_back(names[i]);
+    }
+    return out;
 }
 
 }  // namespace dizevar::cli

@@ -18,8 +18,9 @@ namespace dizevar::cli {
 
 struct TCommandSpec {
     std::string_view name;
-    // "FILE SECTION [IDENT]": upper-case names, the optional ones in brackets
-    // at the end.
+    // "FILE SECTION [IDENT]": upper-case names, the optional ones in
+    // brackets; one may stand before a required one ("SECTION [IDENT]
+    // NEWNAME").
     std::string_view args;
     // A few words, for the help's one line.
     std::string_view help;
@@ -31,10 +32,16 @@ struct TCommandSpec {
     TRunCommand run;
 };
 
-// The names of a command's arguments; those from `required` on may be left out.
+// The names of a command's arguments, and which of them may be left out.
 struct TArgumentForm {
     std::vector<std::string_view> names;
-    size_t required = 0;
+    std::vector<bool> optional;  // one for each name
+    size_t required = 0;         // the names that are not optional
+
+    // The names of `given` arguments, required <= given <= names.size():
+    // the required ones and as many optional ones as were given, the first
+    // ones first, in their order.
+    std::vector<std::string_view> NamesOf(size_t given) const;
 };
 
 // Every command, in the order the help lists them.

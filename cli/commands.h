@@ -31,6 +31,7 @@ struct TOptions {
     TIniReading reading = TIniReading::Common;  // --exact: the store's own reading
     bool dryRun = false;                        // -n: print the change as a diff, write nothing
     bool quiet = false;                         // -q: exists prints no position
+    bool force = false;                         // --force: rename onto a name that is taken
     // --expect given before any --set: set's expected value (edit refuses it there)
     std::optional<std::u16string> expected;
 };
@@ -65,6 +66,9 @@ int RunSet(const TRequest& request, TOutput& out);
 int RunDel(const TRequest& request, TOutput& out);
 // edit FILE: the --set, --del and --del-section options in order, in one write.
 int RunEdit(const TRequest& request, TOutput& out);
+// rename FILE SECTION NEWNAME: renames every section of the name;
+// rename FILE SECTION IDENT NEWIDENT: every entry of IDENT in that section.
+int RunRename(const TRequest& request, TOutput& out);
 // merge FILE PATCH: every section and entry of PATCH set in FILE, in one write.
 int RunMerge(const TRequest& request, TOutput& out);
 // diff FILE1 FILE2: what a reader sees differently in the two; exit 1 when

@@ -1,7 +1,7 @@
-// The commands that change a file. set, del and edit work on the file's own
-// text under its lock, in the reading asked for: the lines they change, add
-// or delete are all that changes. rewrite puts the whole file in the store's
-// own layout.
+// The commands that change a file. set, del, edit, rename and merge work on
+// the file's own text under its lock, in the reading asked for: the lines
+// they change, add or delete are all that changes. rewrite puts the whole
+// file in the store's own layout.
 #include <string>
 
 #include "cli_error.h"
@@ -102,19 +102,24 @@ void ShowMismatch(const std::string& who, const TIniEdit& edit, const TEditResul
 // Says on stderr what the operation `edit` found missing; `who` names the
 // command or option.
 void ShowNotFound(const std::string& who, const TIniEdit& edit) {
-    const std::string what = edit.kind == TIniEdit::TKind::DeleteSection
+    const bool wholeSection =
+        edit.kind == TIniEdit::TKind::DeleteSection || edit.kind == TIniEdit::TKind::RenameSection;
+    const std::string what = wholeSection
                                  ? "no section " + JsonQuoted(edit.section)
                                  : "no ident " + JsonQuoted(edit.ident) + " in section " + JsonQuoted(edit.section);
     ShowMessage("dizevar: " + who + ": " + what + "; nothing was written\n");
 }
 
-// The option of edit that stands for `edit`.
+// The option of edit that stands for `edit`; for an operation that edit has
+// no option for, the command that makes it.
 std::string OptionOf(const TIniEdit& edit) {
     switch (edit.kind) {
     case TIniEdit::TKind::Set: return "--set";
     case TIniEdit::TKind::DeleteEntry: return "--del";
     case TIniEdit::TKind::DeleteSection: return "--del-section";
     case TIniEdit::TKind::AddSection: return "merge";
+    case TIniEdit::TKind::RenameSection:
+    case TIniEdit::TKind::RenameIdent: return "rename";
     }
     return {};
 }
@@ -166,6 +171,29 @@ int RunEdit(const TRequest& request, TOutput& out) {
         const TIniEdit& missing = edits[static_cast<size_t>(result.notFound)];
         ShowNotFound(OptionOf(missing), missing);
     }
+    return ExitCode(result);
+}
+
+// Three arguments rename sections, four an ident. The new name is checked
+// here, as set checks its texts, so that the message names the argument;
+// the store refuses the rest (a name taken without --force, the common
+// reading's section with the empty name).
+int RunRename(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
+    const TIniReading reading = request.options.reading;
+    TIniEdit edit;
+    if (args.size() == 3) {
+        if (const std::optional<TUnkeptText> unkept = FindUnkeptText(args[2], u"", u"", reading))
+            throw ECliError(UnkeptTextMessage(*unkept, "NEWNAME", "IDENT", "VALUE"));
+        edit = TIniEdit::RenameSection(args[1], args[2]);
+    } else {
+        if (const std::optional<TUnkeptText> unkept = FindUnkeptText(u"s", args[3], u"", reading))
+            throw ECliError(UnkeptTextMessage(*unkept, "SECTION", "NEWNAME", "VALUE"));
+        edit = TIniEdit::RenameIdent(args[1], args[2], args[3]);
+    }
+    edit.force = request.options.force;
+    const TEditResult result = Edit(request, {&edit, 1}, out);
+    if (result.status == TEditStatus::NotFound) ShowNotFound("rename", edit);
     return ExitCode(result);
 }
 

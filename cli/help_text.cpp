@@ -11,6 +11,9 @@ namespace dizevar::cli {
 namespace {
 
 constexpr size_t kLineWidth = 80;
+// The texts start in this column at most, so that they keep most of the
+// line; a longer name stands on a line of its own.
+constexpr size_t kMostTextColumn = 32;
 
 // Appends "  NAME<pad>TEXT", TEXT wrapped at word ends so that no line is
 // wider than kLineWidth; its further lines start in the column of its first.
@@ -69,6 +72,7 @@ std::string HelpText() {
 
     size_t column = 0;
     for (const TCommandSpec& c : CommandTable()) column = std::max(column, 2 + c.name.size() + 1 + c.args.size() + 2);
+    column = std::min(column, kMostTextColumn);
     for (const TCommandSpec& c : CommandTable())
         AppendItem(text, std::string(c.name) + ' ' + std::string(c.args), column, c.help);
 
@@ -80,10 +84,8 @@ std::string HelpText() {
 
     text +=
         "\n"
-        "FILE \"-\" is standard input; an edit of it prints the edited text. FILE is\n"
-        "read in the common reading (see dizevar(1)) unless --exact is given.\n"
-        "Exit status: 0 done or found; 1 not found or nothing to change; 2 an error.\n"
-        "See dizevar(1) for the file format, editing, and examples.\n";
+        "FILE \"-\" is standard input: an edit prints the edited text. See dizevar(1).\n"
+        "Exit status: 0 done or found; 1 not found or nothing to change; 2 an error.\n";
     return text;
 }
 

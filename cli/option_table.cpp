@@ -72,6 +72,8 @@ void ApplyExact(TRequest& request, std::span<const std::string_view>) { request.
 
 void ApplyDryRun(TRequest& request, std::span<const std::string_view>) { request.options.dryRun = true; }
 
+void ApplyForce(TRequest& request, std::span<const std::string_view>) { request.options.force = true; }
+
 // On edit, --expect belongs to the --set right before it; on set, to the set.
 void ApplyExpect(TRequest& request, std::span<const std::string_view> values) {
     std::u16string expected = Text(values[0], "the OLD of --expect");
@@ -88,7 +90,7 @@ void ApplyDelSection(TRequest& request, std::span<const std::string_view> values
 }
 
 constexpr std::array kOptions = {
-    TOptionSpec{kOptNull, 'z', "null", "", "end items with NUL", ApplyNull},
+    TOptionSpec{kOptNull, 'z', "null", "", "end with NUL", ApplyNull},
     TOptionSpec{kOptAll, '\0', "all", "", "every value of IDENT, in file order", ApplyAll},
     TOptionSpec{kOptDefault, '\0', "default", "VALUE", "VALUE when the entry or FILE is missing", ApplyDefault},
     TOptionSpec{kOptType, '\0', "type", "bool|int|float", "that type's one form, or exit 2", ApplyType},
@@ -100,8 +102,9 @@ constexpr std::array kOptions = {
     TOptionSpec{kOptDel, '\0', "del", "SECTION IDENT", "delete an entry", ApplyDel},
     TOptionSpec{kOptDelSection, '\0', "del-section", "SECTION", "delete every section of that name", ApplyDelSection},
     TOptionSpec{kOptExpect, '\0', "expect", "OLD", "only if the entry holds OLD", ApplyExpect},
+    TOptionSpec{kOptForce, '\0', "force", "", "even when the new name is taken", ApplyForce},
     TOptionSpec{kOptDryRun, 'n', "dry-run", "", "show the diff only", ApplyDryRun},
-    TOptionSpec{kOptExact, '\0', "exact", "", "every character counts, as in the store", ApplyExact},
+    TOptionSpec{kOptExact, '\0', "exact", "", "the store's reading, not the common one", ApplyExact},
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ enum TOption : uint32_t {
     kOptType = 1u << 11,
     kOptQuiet = 1u << 12,
     kOptPrefix = 1u << 13,
+    kOptForce = 1u << 14,
 };
 
 struct TOptionSpec {

@@ -12,12 +12,13 @@ _dizevar_options() {
         set) REPLY="-n --dry-run --existing --expect=" ;;
         edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
         del) REPLY="-n --dry-run" ;;
+        rename) REPLY="-n --dry-run --force" ;;
         merge) REPLY="-n --dry-run --existing" ;;
         diff) REPLY="-z --null --format=json" ;;
         exists) REPLY="-q --quiet" ;;
         rewrite) REPLY="-n --dry-run" ;;
         dump) REPLY="" ;;
-        *) REPLY="-z --null --all --default= --type= --format=sh --prefix= -q --quiet --existing --expect= --set --del --del-section -n --dry-run --version" ;;
+        *) REPLY="-z --null --all --default= --type= --format=sh --prefix= -q --quiet --existing --expect= --set --del --del-section --force -n --dry-run --version" ;;
     esac
     REPLY+=" --exact -h --help"
 }
@@ -119,7 +120,7 @@ _dizevar() {
     local command=${args[0]}
     case ${#args[@]} in
         0)
-            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit merge diff rewrite" -- "$cur"))
+            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit rename merge diff rewrite" -- "$cur"))
             ;;
         1)
             compopt -o filenames 2>/dev/null
@@ -131,9 +132,9 @@ _dizevar() {
                 mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                 return 0
             fi
-            # SECTION for these, IDENT too for the last four.
+            # SECTION for these, IDENT too for the last five.
             case ${#args[@]}:$command in
-                2:idents | 2:list | [23]:get | [23]:exists | [23]:set | [23]:del) ;;
+                2:idents | 2:list | [23]:get | [23]:exists | [23]:set | [23]:del | [23]:rename) ;;
                 *) return 0 ;;
             esac
             local tool=dizevar file section

@@ -13,7 +13,7 @@ namespace {
 
 const std::string kGeneralHint = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n";
 const std::string kCommandsHint =
-    "commands: dump sections idents list get exists set del edit merge diff rewrite\n" + kGeneralHint;
+    "commands: dump sections idents list get exists set del edit rename merge diff rewrite\n" + kGeneralHint;
 
 TEST(CliErrors, ShowTheMessageAndExit2) {
     ScratchDir dir;
@@ -42,6 +42,8 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
          "dizevar: wrong number of arguments for 'exists'\nusage: dizevar exists FILE SECTION [IDENT]\n"},
         {{"set", "f.ini", "s", "k"},
          "dizevar: wrong number of arguments for 'set'\nusage: dizevar set FILE SECTION IDENT VALUE\n"},
+        {{"rename", "f.ini", "s"},
+         "dizevar: wrong number of arguments for 'rename'\nusage: dizevar rename FILE SECTION [IDENT] NEWNAME\n"},
         {{"dump", ""}, "dizevar: FILE is empty\nusage: dizevar dump FILE\n"},
         {{"set", "", "s", "k", "v"}, "dizevar: FILE is empty\nusage: dizevar set FILE SECTION IDENT VALUE\n"},
 #ifndef _WIN32  // a Windows command line is UTF-16 and holds no bytes
@@ -49,6 +51,9 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
         {{"get", "f.ini", "s\xC3", "k"}, "dizevar: SECTION is not valid UTF-8\n"},
         {{"exists", "f.ini", "s", "\xC0\xAF"}, "dizevar: IDENT is not valid UTF-8\n"},        // overlong
         {{"set", "f.ini", "s", "k", "\xED\xA0\x80"}, "dizevar: VALUE is not valid UTF-8\n"},  // a surrogate
+        // IDENT is optional before NEWNAME: the third argument is IDENT only when there are four.
+        {{"rename", "f.ini", "s", "\xFF"}, "dizevar: NEWNAME is not valid UTF-8\n"},
+        {{"rename", "f.ini", "s", "\xFF", "n"}, "dizevar: IDENT is not valid UTF-8\n"},
 #endif
         {{"dump", "missing.ini"},
          "dizevar: Cannot open file \"" + Utf8(abs / "missing.ini") + "\". " + NoSuchFile() + "\n"},

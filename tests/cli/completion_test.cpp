@@ -53,8 +53,8 @@ struct CompletionCase {
     std::vector<std::string> candidates;
 };
 
-const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list",  "get",  "exists",
-                                            "set",  "del",      "edit",   "merge", "diff", "rewrite"};
+const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list",  "get",  "exists", "set",
+                                            "del",  "edit",     "rename", "merge", "diff", "rewrite"};
 
 #ifdef DIZEVAR_BASH
 
@@ -114,7 +114,7 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "set", "--expect", "1", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "--"},
          {"--null", "--all", "--default=", "--type=", "--format=sh", "--prefix=", "--quiet", "--existing",
-          "--expect=", "--set", "--del", "--del-section", "--dry-run", "--version", "--exact", "--help"}},
+          "--expect=", "--set", "--del", "--del-section", "--force", "--dry-run", "--version", "--exact", "--help"}},
         // The names as the reading on the line finds them.
         {{"dizevar", "get", "wide.ini", ""}, {"s"}},
         {{"dizevar", "get", "wide.ini", "s", ""}, {"k"}},
@@ -126,6 +126,10 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "--type", "=", ""}, {"bool", "int", "float"}},
         {{"dizevar", "get", "--type", "i"}, {"int"}},
         {{"dizevar", "merge", "f\\ 1.ini", "o"}, {"other.ini"}},
+        {{"dizevar", "rename", "f\\ 1.ini", "m"}, {"my\\ sec"}},
+        {{"dizevar", "rename", "--force", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
+        {{"dizevar", "rename", "f\\ 1.ini", "a", "c", ""}, {}},
+        {{"dizevar", "rename", "-"}, {"-n", "--dry-run", "--force", "--exact", "-h", "--help"}},
         {{"dizevar", "diff", "f\\ 1.ini", "o"}, {"other.ini"}},
         {{"dizevar", "diff", "-"}, {"-z", "--null", "--format=json", "--exact", "-h", "--help"}},
         {{"dizevar", "get", "--type", "int", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
@@ -180,6 +184,8 @@ TEST_F(Completion, ZshOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
         {{"dizevar", "get", "'f 1.ini'", "a", ""}, {"c", "c2"}},
         {{"dizevar", "set", "f\\ 1.ini", "my\\ sec", ""}, {"k"}},
+        {{"dizevar", "rename", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
+        {{"dizevar", "rename", "-"}, {"-n", "--dry-run", "--force", "--exact", "-h", "--help"}},
         {{"dizevar", "del", "f\\ 1.ini", ""}, {"my sec", "a", "tab\there"}},
         {{"dizevar", "edit", "--set", "a", "-x", "1", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "edit", "f\\ 1.ini", "-"},

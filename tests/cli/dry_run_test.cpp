@@ -50,6 +50,12 @@ TEST(DryRun, PatchGivesWhatTheEditWrites) {
         {"rewrite", "; c\n[a]\nk=1\n\n\n# n\n[b]\r\nx=2", false, {"rewrite", "f.ini"}, 0},
         {"merge", "[a]\nk=1\n\n[b]\nx=2", false, {"merge", "f.ini", "patch.ini"}, 0},
         {"merge into a file that does not exist", "", true, {"merge", "f.ini", "patch.ini"}, 0},
+        {"rename a section, CR LF", "[ a ]\r\nk=1\r\n[b]\r\n[ a ]\r\n", false, {"rename", "f.ini", "a", "c"}, 0},
+        {"rename an ident, forced onto a taken one",
+         "[a]\n  k = 1\n  n = 2",
+         false,
+         {"rename", "--force", "f.ini", "a", "k", "n"},
+         0},
     };
     for (const DryRunCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -138,7 +138,8 @@ TEST_F(ListAndGetOptions, OptionsStandAnywhereAndDoubleDashEndsThem) {
 
 TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
     const std::string general = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n";
-    const std::string commands = "commands: dump sections idents list get exists set del edit merge diff rewrite\n";
+    const std::string commands =
+        "commands: dump sections idents list get exists set del edit rename merge diff rewrite\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
