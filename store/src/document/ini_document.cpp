@@ -15,6 +15,7 @@
 #include "platform/file_error.h"
 #include "platform/platform.h"
 #include "table/section_table.h"
+#include "text/utf8.h"
 
 namespace dizevar {
 
@@ -59,11 +60,12 @@ void TIniDocument::Reparse() {
     if (detail::LoadSectionsFromBytes(fBytes, table, fReading)) {
         sections.reserve(static_cast<size_t>(table.Count()));
         for (int32_t s = 0; s < table.Count(); ++s) {
-            TIniSection& section = sections.emplace_back(Utf16ToUtf8(table.Name(s)));
+            TIniSection& section = sections.emplace_back(detail::GeneralisedToUtf8(table.Name(s)));
             const int32_t count = table.EntryCount(s);
             section.fEntries.reserve(static_cast<size_t>(count));
             for (int32_t j = 0; j < count; ++j) {
-                section.fEntries.emplace_back(Utf16ToUtf8(table.Ident(s, j)), Utf16ToUtf8(table.Value(s, j)));
+                section.fEntries.emplace_back(detail::GeneralisedToUtf8(table.Ident(s, j)),
+                                              detail::GeneralisedToUtf8(table.Value(s, j)));
                 section.fByIdent[section.fEntries.back().Ident()].push_back(static_cast<size_t>(j));
             }
             last[section.Name()] = sections.size() - 1;

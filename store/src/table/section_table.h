@@ -1,7 +1,10 @@
 // The store's content: sections and entries whose texts live in two arenas
-// of UTF-16 code units, with hash indexes for the lookups by name.
+// of bytes, in generalised UTF-8 (text/utf8.h), with hash indexes for the
+// lookups by name. Every text of the table is in that form; the callers
+// convert at their own boundary.
 //
-// The texts of a load stay in the decoded file text (the file arena) and
+// The texts of a load stay in the file's text (the file arena: for a UTF-8
+// file, the bytes as read) and
 // are referred to by offset and length, so a load copies nothing. Texts
 // that WriteString and SetSection bring live in the edit arena, which is
 // compacted when more of it is garbage than alive.
@@ -38,9 +41,12 @@ public:
     TSectionTable(TSectionTable&&) noexcept;
     TSectionTable& operator=(TSectionTable&&) noexcept;
 
-    // A load, line by line, with positions in code units of the file text
-    // (which may still be bytes then): a section named by text [at, end),
-    // made current.
+    // Starts a load of a text of `bytes` bytes: room for every entry it may
+    // hold, so that the entry list never moves while it fills. The room is
+    // only reserved; what the load does not fill costs no memory.
+    void BeginLoad(size_t bytes);
+    // A load, line by line, with positions in bytes of the file text: a
+    // section named by text [at, end), made current.
     void AddLoadedSection(size_t at, size_t end) {
         TSectionRec r;
         r.nameAt = at;
@@ -65,39 +71,39 @@ public:
         ++s.count;
         ++s.capacity;
     }
-    // Ends a load: the decoded file text that the positions count in, from
-    // its buffer's start. Indexes the loaded sections by name.
-    void FinishLoad(TDecodedText fileText);
+    // Ends a load: the file text that the positions count in, from its
+    // buffer's start. Indexes the loaded sections by name.
+    void FinishLoad(TStoredText fileText);
     // Drops what a load added.
     void Clear();
 
     int32_t Count() const { return static_cast<int32_t>(fSections.size()); }
     // The last section named `name`, or -1.
-    int32_t Find(std::u16string_view name) const;
+    int32_t Find(std::string_view name) const;
     // The last entry of section `s` whose ident is `ident`, or -1.
-    int32_t FindIdent(int32_t s, std::u16string_view ident) const;
+    int32_t FindIdent(int32_t s, std::string_view ident) const;
 
     int32_t EntryCount(int32_t s) const { return static_cast<int32_t>(Rec(s).count); }
-    std::u16string_view Name(int32_t s) const {
+    std::string_view Name(int32_t s) const {
         const TSectionRec& r = Rec(s);
         return {Ptr(r.nameAt), r.nameLen};
     }
-    std::u16string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryRec(s, j)); }
-    std::u16string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryRec(s, j)); }
+    std::string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryRec(s, j)); }
+    std::string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryRec(s, j)); }
 
     // Appends an empty section named `name` and returns its position.
-    int32_t AppendSection(std::u16string_view name);
+    int32_t AppendSection(std::string_view name);
     // Appends an entry to section `s` and returns its position there.
-    int32_t AppendEntry(int32_t s, std::u16string_view ident, std::u16string_view value);
+    int32_t AppendEntry(int32_t s, std::string_view ident, std::string_view value);
     // Sets the value of entry `j` of section `s`.
-    void SetValue(int32_t s, int32_t j, std::u16string_view value);
+    void SetValue(int32_t s, int32_t j, std::string_view value);
     // A copy of section `s`.
     TSection Materialise(int32_t s) const;
     // Section `s` becomes a copy of `value`.
     void Replace(int32_t s, const TSection& value);
 
 private:
-    // An entry's place: the offset of its ident (bits 0-47), the units
+    // An entry's place: the offset of its ident (bits 0-47), the bytes
     // between ident and value (bits 48-62; all ones: in fLongGaps) and kEdit.
     static constexpr uint64_t kEdit = 1ull << 63;  // the text is in the edit arena
     static constexpr unsigned kGapShift = 48;
@@ -126,7 +132,7 @@ private:
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
     const TEntryRec& EntryRec(int32_t s, int32_t j) const { return fEntries[Rec(s).first + static_cast<size_t>(j)]; }
-    const char16_t* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
+    const char* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
     size_t LenOf(uint64_t textAt, uint32_t stored) const {
         return stored != kLongLen ? stored : fLongLengths.at(textAt & kPlace);
     }
@@ -145,18 +151,18 @@ private:
         const uint64_t gap = (at >> kGapShift) & kLongGap;
         return (at & kPlace) + identLen + (gap != kLongGap ? gap : fLongGaps.at(at & kPlace));
     }
-    std::u16string_view IdentOf(const TEntryRec& e) const { return {Ptr(e.at), LenOf(e.at, e.identLen)}; }
-    std::u16string_view ValueOf(const TEntryRec& e) const {
+    std::string_view IdentOf(const TEntryRec& e) const { return {Ptr(e.at), LenOf(e.at, e.identLen)}; }
+    std::string_view ValueOf(const TEntryRec& e) const {
         const uint64_t v = ValueAt(e.at, LenOf(e.at, e.identLen));
         return {Ptr(v), LenOf(v, e.valueLen)};
     }
-    // Units of the edit arena an entry takes.
+    // Bytes of the edit arena an entry takes.
     size_t EditUnits(const TEntryRec& e) const;
 
     // Copies `name` into the edit arena.
-    uint64_t PutText(std::u16string_view text);
+    uint64_t PutText(std::string_view text);
     // Copies an entry's ident and value into the edit arena, side by side.
-    TEntryRec PutEntry(std::u16string_view ident, std::u16string_view value);
+    TEntryRec PutEntry(std::string_view ident, std::string_view value);
     // Frees an entry's place in the edit arena, if it has one.
     void Discard(const TEntryRec& e);
 
@@ -171,17 +177,17 @@ private:
     void MaybeCompact();
     void Compact();
 
-    TDecodedText fFile;
-    const char16_t* fFileText = nullptr;
-    std::vector<char16_t, TBigAllocator<char16_t>> fEdit;
-    size_t fEditGarbage = 0;  // units of fEdit no longer referred to
+    TStoredText fFile;
+    const char* fFileText = nullptr;
+    std::vector<char, TBigAllocator<char>> fEdit;
+    size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
     std::vector<TSectionRec> fSections;
     TPositionIndex fByName;
-    std::unordered_map<uint64_t, size_t> fLongLengths;  // lengths of 2^32 - 1 units and more
+    std::unordered_map<uint64_t, size_t> fLongLengths;  // lengths of 2^32 - 1 bytes and more
     TBuildLock fIndexBuild;                             // taken while a lookup builds an ident index
-    std::unordered_map<uint64_t, size_t> fLongGaps;     // gaps of kLongGap units and more (loaded entries only)
+    std::unordered_map<uint64_t, size_t> fLongGaps;     // gaps of kLongGap bytes and more (loaded entries only)
 };
 
 }  // namespace dizevar::detail
