@@ -52,8 +52,7 @@ detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable
                 sections.AddLoadedSection(base, base);
                 inSection = true;
             }
-            sections.AddLoadedEntry(base + b + parts.nameBegin, base + b + parts.nameEnd, base + b + parts.valueBegin,
-                                    base + b + parts.valueEnd);
+            sections.AddLoadedEntry(base + b);
             break;
         }
     });
@@ -65,7 +64,7 @@ detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable
 // unmarked file whose lines are ASCII is split as its bytes are checked.
 template <TIniReading R>
 bool LoadSectionsAs(detail::TRawText raw, detail::TSectionTable& sections) {
-    sections.BeginLoad(raw.size);
+    sections.BeginLoad(raw.size, R);
     detail::TScan scan = detail::TScan::NotAscii;
     const std::string_view unmarked = raw.UnmarkedBytes();
     if (!unmarked.empty()) scan = AddLines<R, true>(unmarked, 0, sections);
@@ -73,7 +72,7 @@ bool LoadSectionsAs(detail::TRawText raw, detail::TSectionTable& sections) {
     if (scan == detail::TScan::NotAscii) {
         sections.Clear();
         text = detail::StoreText(std::move(raw));
-        sections.BeginLoad(text.size);
+        sections.BeginLoad(text.size, R);
         // Positions count from the buffer's start, where the text may not begin.
         scan = AddLines<R, false>(text.View(), text.begin, sections);
     } else {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "format/line_scan.h"
 #include "table/name_hash.h"
 #include "text/utf8.h"
 
@@ -17,7 +18,8 @@ TSectionTable::~TSectionTable() = default;
 TSectionTable::TSectionTable(TSectionTable&&) noexcept = default;
 TSectionTable& TSectionTable::operator=(TSectionTable&&) noexcept = default;
 
-void TSectionTable::BeginLoad(size_t bytes) {
+void TSectionTable::BeginLoad(size_t bytes, TIniReading reading) {
+    fReading = reading;
     // An entry line takes at least two bytes, its break included, but the last.
     const size_t most = bytes / 2 + 1;
     try {
@@ -32,6 +34,7 @@ void TSectionTable::FinishLoad(TStoredText fileText) {
     if (fSections.empty()) return;  // lines, but no header: nothing refers to the text
     fFile = std::move(fileText);
     fFileText = reinterpret_cast<const char*>(fFile.data.get());
+    fFileEnd = fFileText + fFile.begin + fFile.size;
     fByName.Reserve(fSections.size());
     // In file order, so each section finds the previous one of its name.
     for (int32_t s = 0; s < Count(); ++s) {
@@ -42,6 +45,42 @@ void TSectionTable::FinishLoad(TStoredText fileText) {
 }
 
 void TSectionTable::Clear() { *this = TSectionTable(); }
+
+TLineParts TSectionTable::LoadedParts(TEntryRec at, bool whole, std::string_view& line) const {
+    const char* const p = fFileText + at;
+    // The load ended this line at its first break or NUL, and found its
+    // first "=" on the way: both are found again the same way.
+    const char* q = FindEqualsOrLineEnd(p, fFileEnd);
+    size_t eq = std::string_view::npos;
+    if (q != fFileEnd && *q == '=') {
+        eq = static_cast<size_t>(q - p);
+        q = whole ? FindLineEnd(q + 1, fFileEnd) : q + 1;
+    }
+    line = std::string_view(p, static_cast<size_t>(q - p));
+    return ReadLine(line, eq, fReading);
+}
+
+std::string_view TSectionTable::IdentOf(TEntryRec e) const {
+    if (e & kEdit) {
+        uint64_t identLen, valueLen;
+        EditLengths(e, identLen, valueLen);
+        return {Ptr(e) + kEditHead, static_cast<size_t>(identLen)};
+    }
+    std::string_view line;
+    const TLineParts parts = LoadedParts(e, false, line);
+    return line.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin);
+}
+
+std::string_view TSectionTable::ValueOf(TEntryRec e) const {
+    if (e & kEdit) {
+        uint64_t identLen, valueLen;
+        EditLengths(e, identLen, valueLen);
+        return {Ptr(e) + kEditHead + identLen, static_cast<size_t>(valueLen)};
+    }
+    std::string_view line;
+    const TLineParts parts = LoadedParts(e, true, line);
+    return line.substr(parts.valueBegin, parts.valueEnd - parts.valueBegin);
+}
 
 int32_t TSectionTable::Find(std::string_view name) const {
     return fByName.Find(HashText(name), [&](int32_t s) { return Name(s) == name; });
@@ -88,26 +127,26 @@ TSectionTable::TEntryRec TSectionTable::PutEntry(std::string_view ident, std::st
     // may move as it grows: it is found again by its offset.
     const size_t inside = OffsetIn(fEdit, ident);
     const size_t at = fEdit.size();
-    const size_t need = at + ident.size() + value.size();
+    const size_t need = at + kEditHead + ident.size() + value.size();
     if (need > fEdit.capacity()) fEdit.reserve(std::max(need, fEdit.capacity() * 2));
     fEdit.resize(need);
+    char* p = fEdit.data() + at;
+    const uint64_t lengths[2] = {ident.size(), value.size()};
+    std::memcpy(p, lengths, kEditHead);
     const char* from = inside != std::string_view::npos ? fEdit.data() + inside : ident.data();
-    if (!ident.empty()) std::memmove(fEdit.data() + at, from, ident.size() * sizeof(char));
-    if (!value.empty()) std::memcpy(fEdit.data() + at + ident.size(), value.data(), value.size() * sizeof(char));
-    return EntryOf(static_cast<uint64_t>(at) | kEdit, ident.size(), value.size());
+    if (!ident.empty()) std::memmove(p + kEditHead, from, ident.size());
+    if (!value.empty()) std::memcpy(p + kEditHead + ident.size(), value.data(), value.size());
+    return static_cast<uint64_t>(at) | kEdit;
 }
 
-size_t TSectionTable::EditUnits(const TEntryRec& e) const {
-    const size_t identLen = LenOf(e.at, e.identLen);
-    const uint64_t v = ValueAt(e.at, identLen);
-    return static_cast<size_t>(v - (e.at & kPlace)) + LenOf(v, e.valueLen);
+size_t TSectionTable::EditBytes(TEntryRec e) const {
+    uint64_t identLen, valueLen;
+    EditLengths(e, identLen, valueLen);
+    return kEditHead + static_cast<size_t>(identLen + valueLen);
 }
 
 void TSectionTable::Discard(const TEntryRec& e) {
-    if (!(e.at & kEdit)) return;
-    fEditGarbage += EditUnits(e) + 1;
-    if (e.identLen == kLongLen) fLongLengths.erase(e.at & kPlace);
-    if (e.valueLen == kLongLen) fLongLengths.erase(ValueAt(e.at, LenOf(e.at, e.identLen)));
+    if (e & kEdit) fEditGarbage += EditBytes(e);
 }
 
 // The chain of a name runs from the last section of that name (the one the
@@ -258,31 +297,20 @@ void TSectionTable::Compact() {
     edit.reserve(fEdit.size() - std::min(fEditGarbage, fEdit.size()));
     decltype(fEntries) entries;
     entries.reserve(fEntries.size() - std::min(fEntryGarbage, fEntries.size()));
-    std::unordered_map<uint64_t, size_t> longLengths;
-    for (const auto& [at, len] : fLongLengths)
-        if (!(at & kEdit)) longLengths.emplace(at, len);
 
-    auto move = [&](uint64_t at, size_t units) -> uint64_t {
+    auto move = [&](uint64_t at, size_t bytes) -> uint64_t {
         if (!(at & kEdit)) return at;
         const size_t to = edit.size();
         const char* p = Ptr(at);
-        edit.insert(edit.end(), p, p + units);
-        return static_cast<uint64_t>(to) | kEdit | (at & ~kPlace);
+        edit.insert(edit.end(), p, p + bytes);
+        return static_cast<uint64_t>(to) | kEdit;
     };
     for (TSectionRec& r : fSections) {
         r.nameAt = move(r.nameAt, r.nameLen);
         const size_t first = entries.size();
         for (uint32_t j = 0; j < r.count; ++j) {
-            TEntryRec e = fEntries[r.first + j];
-            if (e.at & kEdit) {
-                const size_t identLen = LenOf(e.at, e.identLen);
-                const uint64_t v = ValueAt(e.at, identLen);
-                const size_t valueLen = LenOf(v, e.valueLen);
-                e.at = move(e.at, EditUnits(e));
-                if (e.identLen == kLongLen) longLengths[e.at & kPlace] = identLen;
-                if (e.valueLen == kLongLen) longLengths[ValueAt(e.at, identLen)] = valueLen;
-            }
-            entries.push_back(e);
+            const TEntryRec e = fEntries[r.first + j];
+            entries.push_back(e & kEdit ? move(e, EditBytes(e)) : e);
         }
         r.first = first;
         r.capacity = r.count;
@@ -291,7 +319,6 @@ void TSectionTable::Compact() {
     fEditGarbage = 0;
     fEntries = std::move(entries);
     fEntryGarbage = 0;
-    fLongLengths = std::move(longLengths);
 }
 
 }  // namespace dizevar::detail

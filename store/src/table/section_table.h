@@ -21,14 +21,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/big_block.h"
 #include "text/text_decoding.h"
+#include "dizevar/ini_reading.h"
 #include "dizevar/section.h"
+#include "format/line_rules.h"
 #include "table/position_index.h"
 #include "table/shared_index.h"
 
@@ -41,10 +43,10 @@ public:
     TSectionTable(TSectionTable&&) noexcept;
     TSectionTable& operator=(TSectionTable&&) noexcept;
 
-    // Starts a load of a text of `bytes` bytes: room for every entry it may
-    // hold, so that the entry list never moves while it fills. The room is
-    // only reserved; what the load does not fill costs no memory.
-    void BeginLoad(size_t bytes);
+    // Starts a load of a text of `bytes` bytes in `reading`: room for every
+    // entry it may hold, so that the entry list never moves while it fills.
+    // The room is only reserved; what the load does not fill costs no memory.
+    void BeginLoad(size_t bytes, TIniReading reading);
     // A load, line by line, with positions in bytes of the file text: a
     // section named by text [at, end), made current.
     void AddLoadedSection(size_t at, size_t end) {
@@ -54,20 +56,13 @@ public:
         r.first = fEntries.size();
         fSections.push_back(std::move(r));
     }
-    // A load: an entry of the current section, its ident [at, identEnd) and
-    // its value [valueAt, end), which follows the ident: right after it, or
-    // after the "=" (and in the common reading the blanks) between them.
-    void AddLoadedEntry(size_t at, size_t identEnd, size_t valueAt, size_t end) {
+    // A load: an entry line of the current section, which begins at `at`.
+    // Only where its line begins is kept: its ident and value are read
+    // from the line again, by the rules that split it at the load, when
+    // they are asked for, so an entry costs eight bytes.
+    void AddLoadedEntry(size_t at) {
         TSectionRec& s = fSections.back();
-        const size_t gap = valueAt - identEnd;
-        uint64_t place = static_cast<uint64_t>(at);
-        if (gap < kLongGap) {
-            place |= static_cast<uint64_t>(gap) << kGapShift;
-        } else {
-            place |= kLongGap << kGapShift;
-            fLongGaps[place & kPlace] = gap;
-        }
-        fEntries.push_back(EntryOf(place, identEnd - at, end - valueAt));
+        fEntries.push_back(static_cast<TEntryRec>(at));
         ++s.count;
         ++s.capacity;
     }
@@ -103,22 +98,15 @@ public:
     void Replace(int32_t s, const TSection& value);
 
 private:
-    // An entry's place: the offset of its ident (bits 0-47), the bytes
-    // between ident and value (bits 48-62; all ones: in fLongGaps) and kEdit.
-    static constexpr uint64_t kEdit = 1ull << 63;  // the text is in the edit arena
-    static constexpr unsigned kGapShift = 48;
-    static constexpr uint64_t kLongGap = 0x7FFF;
-    static constexpr uint64_t kOffset = (1ull << kGapShift) - 1;
-    static constexpr uint64_t kPlace = kEdit | kOffset;  // a place without its gap
-    static constexpr uint32_t kLongLen = 0xFFFFFFFFu;    // the length is in fLongLengths
-    static constexpr uint32_t kIndexFrom = 12;           // shorter sections are walked
+    // An entry: where its line begins in the file text, or with kEdit, where
+    // it lies in the edit arena: the lengths of its ident and value (eight
+    // bytes each), then the ident, then the value.
+    using TEntryRec = uint64_t;
+    static constexpr uint64_t kEdit = 1ull << 63;
+    static constexpr uint64_t kOffset = kEdit - 1;
+    static constexpr size_t kEditHead = 2 * sizeof(uint64_t);
+    static constexpr uint32_t kIndexFrom = 12;  // shorter sections are walked
 
-    // One entry: the ident at `at`, the value after it (after the gap).
-    struct TEntryRec {
-        uint64_t at;
-        uint32_t identLen;
-        uint32_t valueLen;
-    };
     struct TSectionRec {
         uint64_t nameAt = 0;
         size_t nameLen = 0;
@@ -131,33 +119,21 @@ private:
     };
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
-    const TEntryRec& EntryRec(int32_t s, int32_t j) const { return fEntries[Rec(s).first + static_cast<size_t>(j)]; }
+    TEntryRec EntryRec(int32_t s, int32_t j) const { return fEntries[Rec(s).first + static_cast<size_t>(j)]; }
     const char* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
-    size_t LenOf(uint64_t textAt, uint32_t stored) const {
-        return stored != kLongLen ? stored : fLongLengths.at(textAt & kPlace);
+    // The lengths of the ident and the value of an entry in the edit arena.
+    void EditLengths(TEntryRec e, uint64_t& identLen, uint64_t& valueLen) const {
+        const char* p = Ptr(e);
+        std::memcpy(&identLen, p, sizeof identLen);
+        std::memcpy(&valueLen, p + sizeof identLen, sizeof valueLen);
     }
-    uint32_t StoreLen(uint64_t textAt, size_t len) {
-        if (len < kLongLen) return static_cast<uint32_t>(len);
-        fLongLengths[textAt & kPlace] = len;
-        return kLongLen;
-    }
-    TEntryRec EntryOf(uint64_t at, size_t identLen, size_t valueLen) {
-        TEntryRec e{at, 0, 0};
-        e.identLen = StoreLen(at, identLen);
-        e.valueLen = StoreLen(ValueAt(at, identLen), valueLen);
-        return e;
-    }
-    uint64_t ValueAt(uint64_t at, size_t identLen) const {
-        const uint64_t gap = (at >> kGapShift) & kLongGap;
-        return (at & kPlace) + identLen + (gap != kLongGap ? gap : fLongGaps.at(at & kPlace));
-    }
-    std::string_view IdentOf(const TEntryRec& e) const { return {Ptr(e.at), LenOf(e.at, e.identLen)}; }
-    std::string_view ValueOf(const TEntryRec& e) const {
-        const uint64_t v = ValueAt(e.at, LenOf(e.at, e.identLen));
-        return {Ptr(v), LenOf(v, e.valueLen)};
-    }
+    // The parts of the loaded entry line at `at`: with `whole`, of the whole
+    // line; without, only up to its first "=", which is enough for its ident.
+    TLineParts LoadedParts(TEntryRec at, bool whole, std::string_view& line) const;
+    std::string_view IdentOf(TEntryRec e) const;
+    std::string_view ValueOf(TEntryRec e) const;
     // Bytes of the edit arena an entry takes.
-    size_t EditUnits(const TEntryRec& e) const;
+    size_t EditBytes(TEntryRec e) const;
 
     // Copies `name` into the edit arena.
     uint64_t PutText(std::string_view text);
@@ -179,15 +155,15 @@ private:
 
     TStoredText fFile;
     const char* fFileText = nullptr;
+    const char* fFileEnd = nullptr;
+    TIniReading fReading = TIniReading::Exact;  // the reading the file's lines were split in
     std::vector<char, TBigAllocator<char>> fEdit;
     size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
     std::vector<TSectionRec> fSections;
     TPositionIndex fByName;
-    std::unordered_map<uint64_t, size_t> fLongLengths;  // lengths of 2^32 - 1 bytes and more
-    TBuildLock fIndexBuild;                             // taken while a lookup builds an ident index
-    std::unordered_map<uint64_t, size_t> fLongGaps;     // gaps of kLongGap bytes and more (loaded entries only)
+    TBuildLock fIndexBuild;  // taken while a lookup builds an ident index
 };
 
 }  // namespace dizevar::detail
