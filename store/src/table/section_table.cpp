@@ -310,7 +310,7 @@ void TSectionTable::Compact() {
         const size_t first = entries.size();
         for (uint32_t j = 0; j < r.count; ++j) {
             const TEntryRec e = fEntries[r.first + j];
-            entries.push_back(e & kEdit ? move(e, EditBytes(e)) : e);
+            entries.push_back(e & kEdit ? move(e, EditBytes(e)) : uint64_t{e});
         }
         r.first = first;
         r.capacity = r.count;

@@ -100,10 +100,19 @@ public:
 private:
     // An entry: where its line begins in the file text, or with kEdit, where
     // it lies in the edit arena: the lengths of its ident and value (eight
-    // bytes each), then the ident, then the value.
-    using TEntryRec = uint64_t;
-    static constexpr uint64_t kEdit = 1ull << 63;
+    // bytes each), then the ident, then the value. Six bytes, since the
+    // list of a large file's entries is most of what the table adds to it.
+    static constexpr uint64_t kEdit = 1ull << 47;
     static constexpr uint64_t kOffset = kEdit - 1;
+    struct TEntryRec {
+        uint16_t part[3];
+        TEntryRec() = default;
+        TEntryRec(uint64_t at)
+            : part{static_cast<uint16_t>(at), static_cast<uint16_t>(at >> 16), static_cast<uint16_t>(at >> 32)} {}
+        operator uint64_t() const {
+            return part[0] | static_cast<uint64_t>(part[1]) << 16 | static_cast<uint64_t>(part[2]) << 32;
+        }
+    };
     static constexpr size_t kEditHead = 2 * sizeof(uint64_t);
     static constexpr uint32_t kIndexFrom = 12;  // shorter sections are walked
 
