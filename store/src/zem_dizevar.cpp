@@ -40,7 +40,7 @@ private:
 // Appends the UTF-16 text of the table's `form` to `out`.
 void AppendText(std::u16string& out, std::string_view form) {
     const size_t used = out.size();
-    out.resize(used + form.size());
+    out.resize(used + (form.size() < detail::kMeasureFrom ? form.size() : detail::GeneralisedUtf16Length(form)));
     out.resize(used + detail::ReadGeneralisedUtf8(reinterpret_cast<const unsigned char*>(form.data()), form.size(),
                                                   out.data() + used));
 }

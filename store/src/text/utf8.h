@@ -87,6 +87,42 @@ inline bool IsUtf8(std::string_view bytes) {
 // The most bytes that UTF-8 takes for `units` code units.
 constexpr size_t MaxUtf8Bytes(size_t units) { return 3 * units; }
 
+// The number of bytes WriteUtf8 writes for `text` (either way: a lone
+// surrogate takes three bytes as U+FFFD or in the generalised form).
+inline size_t Utf8Length(std::u16string_view text) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+// The number of UTF-16 code units of a generalised UTF-8 form: one per
+// sequence, two for a four-byte one.
+inline size_t GeneralisedUtf16Length(std::string_view form) {
+    size_t units = 0;
+    for (char b : form) {
+        const auto c = static_cast<unsigned char>(b);
+        units += (c & 0xC0) != 0x80;
+        units += c >= 0xF0;
+    }
+    return units;
+}
+
+// Texts longer than this are measured before they are converted, so that
+// the result takes no more memory than it needs, nor touches more.
+inline constexpr size_t kMeasureFrom = 4096;
+
 // Writes `text` as UTF-8 at `out`, which has room for MaxUtf8Bytes; a lone
 // surrogate, which UTF-8 cannot carry, becomes U+FFFD. With
 // kKeepLoneSurrogates it takes the three bytes its number would take (the
@@ -165,14 +201,14 @@ inline size_t ReadGeneralisedUtf8(const unsigned char* in, size_t n, char16_t* o
 
 // The UTF-16 text of a generalised UTF-8 form.
 inline std::u16string GeneralisedUtf8ToUtf16(std::string_view form) {
-    std::u16string text(form.size(), u'\0');
+    std::u16string text(form.size() < kMeasureFrom ? form.size() : GeneralisedUtf16Length(form), u'\0');
     text.resize(ReadGeneralisedUtf8(reinterpret_cast<const unsigned char*>(form.data()), form.size(), text.data()));
     return text;
 }
 
 // The generalised UTF-8 form of `text`.
 inline std::string Utf16ToGeneralisedUtf8(std::u16string_view text) {
-    std::string form(MaxUtf8Bytes(text.size()), '\0');
+    std::string form(text.size() < kMeasureFrom ? MaxUtf8Bytes(text.size()) : Utf8Length(text), '\0');
     form.resize(static_cast<size_t>(WriteUtf8<true>(text, form.data()) - form.data()));
     return form;
 }
@@ -203,7 +239,7 @@ inline std::string GeneralisedToUtf8(std::string_view form) {
 // Appends the UTF-8 form of `text` to `out`, as WriteUtf8 writes it.
 inline void AppendUtf8(std::string& out, std::u16string_view text) {
     const size_t used = out.size();
-    out.resize(used + MaxUtf8Bytes(text.size()));
+    out.resize(used + (text.size() < kMeasureFrom ? MaxUtf8Bytes(text.size()) : Utf8Length(text)));
     char* end = WriteUtf8(text, out.data() + used);
     out.resize(static_cast<size_t>(end - out.data()));
 }
