@@ -25,6 +25,7 @@
 #include "corpus.h"
 #include "document_bench.h"
 #include "edit_bench.h"
+#include "tool_bench.h"
 #include "peer.h"
 #include "process_bench.h"
 
@@ -38,7 +39,7 @@ struct TOptions {
     std::filesystem::path corpus = "build-bench/corpus";
     int reps = 5;
     bool quick = false;
-    std::string part;  // load, process, lookup, typed, write, save or edit; empty: all
+    std::string part;  // load, process, lookup, typed, write, save, edit or tool; empty: all
 };
 
 // The store's common reading right after its exact one, so that both load
@@ -310,7 +311,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(
                 stderr,
-                "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|process|lookup|typed|write|save|edit]\n",
+                "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|process|lookup|typed|write|save|edit|tool]\n",
                 argv[0]);
             return 2;
         }
@@ -567,6 +568,38 @@ int main(int argc, char** argv) {
             }
 #else
             std::printf("\n(The edit part needs the dizevar tool: configure with -DDIZEVAR_BUILD_CLI=ON.)\n");
+#endif
+        }
+
+        // Reads by the tool: a file by its path against the same bytes on a pipe.
+        if (wants("tool")) {
+#ifdef DIZEVAR_TOOL
+            const std::vector<TToolRow> reads = MeasureToolReads(files, DIZEVAR_TOOL, opt.reps, Check);
+            std::printf("\n## dizevar get of the last entry, as a process of its own\n\n");
+            std::printf("| file | MB | contender | runs | median ms | x FILE |\n|---|---:|---|---:|---:|---:|\n");
+            std::map<std::string, std::map<std::string, double>> byContender;
+            for (const TToolRow& r : reads) byContender[r.file][r.contender] = r.seconds;
+            for (const TToolRow& r : reads)
+                std::printf("| %s | %.1f | %s | %d | %.1f | %.2f |\n", r.file.c_str(), r.mb, r.contender.c_str(),
+                            r.runs, r.seconds * 1e3, r.seconds / byContender[r.file][kGetFile]);
+            for (const auto& [file, t] : byContender) {
+                if (file != "wide.ini" || !t.count(kGetPipe) || !t.count(kGetFile)) continue;
+                const double ratio = t.at(kGetPipe) / t.at(kGetFile);
+                addTarget(ratio <= 1.5, "dizevar get - of " + file + " on a pipe: " + Fmt("%.2f", ratio) +
+                                            "x the time of the file by its path (at most 1.5x)");
+            }
+            const std::vector<TToolRow> small =
+                MeasureSmallGets(opt.corpus, DIZEVAR_TOOL, opt.quick ? 20 : 40 * opt.reps, Check);
+            std::printf("\n## A get on a small file (a git configuration of 20 lines), as a process of its own\n\n");
+            std::printf("| contender | runs | median ms |\n|---|---:|---:|\n");
+            for (const TToolRow& r : small)
+                std::printf("| %s | %d | %.2f |\n", r.contender.c_str(), r.runs, r.seconds * 1e3);
+            if (small.size() == 2)
+                addTarget(small[0].seconds <= small[1].seconds,
+                          "dizevar get on a small file: " + Fmt("%.2f", small[0].seconds / small[1].seconds) +
+                              "x the time of git config --get (at most 1x)");
+#else
+            std::printf("\n(The tool part needs the dizevar tool: configure with -DDIZEVAR_BUILD_CLI=ON.)\n");
 #endif
         }
 

@@ -88,6 +88,50 @@ std::optional<TAction> AskedForText(int argc, const char* const* argv) {
     return std::nullopt;
 }
 
+// The number of single-character insertions, deletions and substitutions
+// that turn `a` into `b`, ASCII case aside.
+size_t EditDistance(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "; did you mean 'list'?" for the command nearest to `name`, when one is
+// near enough to be what was meant (at most two edits, and fewer than the
+// name has characters); else nothing.
+std::string Suggestion(std::string_view name) {
+    const TCommandSpec* nearest = nullptr;
+    size_t best = 3;
+    for (const TCommandSpec& c : CommandTable()) {
+        const size_t d = EditDistance(name, c.name);
+        if (d < best && d < name.size()) {
+            best = d;
+            nearest = &c;
+        }
+    }
+    return nearest ? "; did you mean '" + std::string(nearest->name) + "'?" : std::string();
+}
+
+// The names of the commands, then the general usage.
+std::string CommandsHint() {
+    std::string hint = "commands:";
+    for (const TCommandSpec& c : CommandTable()) {
+        hint += ' ';
+        hint += c.name;
+    }
+    return hint + "\n" + kGeneralHint;
+}
+
 // "options of get: -z, --null; --all; --default=VALUE"
 std::string OptionsHint(const TCommandSpec& command) {
     std::string hint;
@@ -155,10 +199,12 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     const auto commandWord = std::find_if(words.begin(), words.end(), [](const TWord& w) { return !w.isOption; });
     for (auto w = words.begin(); w != commandWord; ++w)
         if (!w->given.row) throw ECliError("unknown option '" + w->given.written + "'", kGeneralHint);
-    if (commandWord == words.end()) throw ECliError("no command given", kGeneralHint);
+    if (commandWord == words.end()) throw ECliError("no command given", CommandsHint());
     const std::string_view name = commandWord->arg;
+    // "help" asks for the help, as --help does, wherever it leads.
+    if (name == "help") return {TAction::Help, nullptr, {}};
     const TCommandSpec* command = FindCommand(name);
-    if (!command) throw ECliError("unknown command '" + std::string(name) + "'", kGeneralHint);
+    if (!command) throw ECliError("unknown command '" + std::string(name) + "'" + Suggestion(name), CommandsHint());
 
     TCommandLine line{TAction::Run, command, {}};
     std::vector<std::string_view> positional;

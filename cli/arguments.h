@@ -24,8 +24,9 @@ struct TCommandLine {
 };
 
 // Reads argv. --help, -h or --version before "--" asks for that text,
-// whatever else stands there. Throws ECliError (with a usage hint) for a
-// missing or unknown command, an unknown option or one the command does not
+// whatever else stands there, and so does the command "help". Throws
+// ECliError (with a usage hint) for a missing or unknown command (the hint
+// lists the commands; the message names the nearest one), an unknown option or one the command does not
 // take, an option without its value, a wrong number of arguments, an
 // argument that is not well-formed UTF-8, an empty FILE, and a FILE "-" for a
 // command that writes FILE.

@@ -12,38 +12,26 @@ constexpr uint32_t kAny = kOptExact;  // what every command takes
 constexpr std::array kCommands = {
     TCommandSpec{"dump", "FILE", "every section with its entries, as JSON", kAny, kStdin, RunDump},
     TCommandSpec{"sections", "FILE", "the section names, one per line", kAny | kOptNull, kStdin, RunSections},
-    TCommandSpec{"idents", "FILE SECTION", "the idents of a section, one per line; exit 1 when it is missing",
-                 kAny | kOptNull, kStdin, RunIdents},
-    TCommandSpec{"list", "FILE [SECTION]",
-                 "every entry as SECTION<TAB>IDENT<TAB>VALUE, in file order; with SECTION, the entries of "
-                 "that section as IDENT<TAB>VALUE, exit 1 when it is missing",
-                 kAny | kOptNull | kOptFormat, kStdin, RunList},
-    TCommandSpec{"get", "FILE SECTION IDENT", "the value of an entry; exit 1 when it is missing",
-                 kAny | kOptNull | kOptAll | kOptDefault, kStdin, RunGet},
-    TCommandSpec{"exists", "FILE SECTION [IDENT]",
-                 "the position of the section, or of the entry within it, counted from 0; -1 and exit 1 "
-                 "when absent",
-                 kAny, kStdin, RunExists},
-    TCommandSpec{"set", "FILE SECTION IDENT VALUE",
-                 "sets the value of the entry that get reads, in FILE's own text: only the value in that "
-                 "line changes; a missing entry is added after the last entry of the section (--exact: after "
-                 "its last line), a missing section at the end of the text; a FILE that does not exist is "
-                 "created",
-                 kAny | kOptExisting | kOptExpect | kOptDryRun, !kStdin, RunSet},
-    TCommandSpec{"del", "FILE SECTION [IDENT]",
-                 "deletes every line of IDENT in the last section named SECTION, or without IDENT every "
-                 "section of that name with all its lines; exit 1, writing nothing, when there is nothing "
-                 "to delete",
-                 kAny | kOptDryRun, !kStdin, RunDel},
-    TCommandSpec{"edit", "FILE",
-                 "applies the --set, --del and --del-section options in the order given, each as its "
-                 "command would, in one write; exit 1, writing nothing, when one of them finds nothing",
-                 kAny | kOptExisting | kOptSet | kOptDel | kOptDelSection | kOptExpect | kOptDryRun, !kStdin, RunEdit},
-    TCommandSpec{"rewrite", "FILE",
-                 "rewrites FILE in the store's own layout, as the library's SaveINI writes it, always in "
-                 "the exact reading; this drops what the store does not hold: lines before the first "
-                 "section, blank lines, the line ends and the encoding",
-                 kAny, !kStdin, RunRewrite},
+    TCommandSpec{"idents", "FILE SECTION", "the idents of a section; exit 1 if it is missing", kAny | kOptNull, kStdin,
+                 RunIdents},
+    TCommandSpec{"list", "FILE [SECTION]", "every entry, or those of SECTION, one per line",
+                 kAny | kOptNull | kOptFormat | kOptPrefix, kStdin, RunList},
+    TCommandSpec{"get", "FILE SECTION IDENT", "the value of an entry; exit 1 if it is missing",
+                 kAny | kOptNull | kOptAll | kOptDefault | kOptType, kStdin, RunGet},
+    TCommandSpec{"exists", "FILE SECTION [IDENT]", "the position of a section or an entry, or -1", kAny | kOptQuiet,
+                 kStdin, RunExists},
+    TCommandSpec{"set", "FILE SECTION IDENT VALUE", "set a value in FILE's own text",
+                 kAny | kOptExisting | kOptExpect | kOptDryRun, kStdin, RunSet},
+    TCommandSpec{"del", "FILE SECTION [IDENT]", "delete an entry, or every section of a name", kAny | kOptDryRun,
+                 kStdin, RunDel},
+    TCommandSpec{"edit", "FILE", "the --set, --del, --del-section in one write",
+                 kAny | kOptExisting | kOptSet | kOptDel | kOptDelSection | kOptExpect | kOptDryRun, kStdin, RunEdit},
+    TCommandSpec{"merge", "FILE PATCH", "set every section and entry of PATCH in FILE",
+                 kAny | kOptExisting | kOptDryRun, kStdin, RunMerge},
+    TCommandSpec{"diff", "FILE1 FILE2", "what a reader sees differently in the two", kAny | kOptNull | kOptFormat,
+                 kStdin, RunDiff},
+    TCommandSpec{"rewrite", "FILE", "FILE in the store's own layout (SaveINI's)", kAny | kOptDryRun, !kStdin,
+                 RunRewrite},
 };
 
 }  // namespace

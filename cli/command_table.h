@@ -21,12 +21,12 @@ struct TCommandSpec {
     // "FILE SECTION [IDENT]": upper-case names, the optional ones in brackets
     // at the end.
     std::string_view args;
-    // One sentence; the help wraps it.
+    // A few words, for the help's one line.
     std::string_view help;
     // The TOption bits of the options it takes.
     uint32_t options;
-    // Whether FILE "-" reads standard input; only commands that do not
-    // write FILE take it.
+    // Whether FILE may be "-": a reading command reads standard input, an
+    // edit command edits it and prints the edited text.
     bool readsStandardInput;
     TRunCommand run;
 };

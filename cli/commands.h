@@ -1,6 +1,7 @@
-// The tool's commands. Each loads FILE into a fresh store, or edits it, does
-// its one thing, appends what it prints to `out` and returns the exit code.
-// Store errors (EFileError, EEditError) pass through to the caller.
+// The tool's commands. Each reads FILE as a document, or edits it through
+// the editor, does its one thing, appends what it prints to `out` and
+// returns the exit code. Store errors (EFileError, EEditError) pass through
+// to the caller.
 #pragma once
 
 #include <optional>
@@ -10,11 +11,12 @@
 #include "dizevar/ini_editor.h"
 #include "dizevar/ini_reading.h"
 #include "output.h"
+#include "typed_value.h"
 
 namespace dizevar::cli {
 
 // How list prints its entries.
-enum class TFormat { Lines, Shell };
+enum class TFormat { Lines, Shell, Json };
 
 // The options of the command line, as the option table sets them.
 struct TOptions {
@@ -22,10 +24,13 @@ struct TOptions {
     bool all = false;                           // --all: every value of IDENT
     std::optional<std::u16string> fallback;     // --default: printed when the entry is missing
     TFormat format = TFormat::Lines;            // --format
+    std::optional<std::string> prefix;          // --prefix: --format=sh names each variable PREFIX+IDENT
+    TValueType type = TValueType::Text;         // --type: get prints the value in its normal form
     bool existing = false;                      // --existing: a set changes only what exists
     std::vector<TIniEdit> edits;                // --set, --del, --del-section, in their order
     TIniReading reading = TIniReading::Common;  // --exact: the store's own reading
     bool dryRun = false;                        // -n: print the change as a diff, write nothing
+    bool quiet = false;                         // -q: exists prints no position
     // --expect given before any --set: set's expected value (edit refuses it there)
     std::optional<std::u16string> expected;
 };
@@ -60,6 +65,11 @@ int RunSet(const TRequest& request, TOutput& out);
 int RunDel(const TRequest& request, TOutput& out);
 // edit FILE: the --set, --del and --del-section options in order, in one write.
 int RunEdit(const TRequest& request, TOutput& out);
+// merge FILE PATCH: every section and entry of PATCH set in FILE, in one write.
+int RunMerge(const TRequest& request, TOutput& out);
+// diff FILE1 FILE2: what a reader sees differently in the two; exit 1 when
+// anything differs.
+int RunDiff(const TRequest& request, TOutput& out);
 // rewrite FILE: FILE in the store's own layout, as SaveINI writes it.
 int RunRewrite(const TRequest& request, TOutput& out);
 

@@ -7,11 +7,15 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "diagnostics.h"
+#include "dizevar/errors.h"
 #include "dizevar/ini_editor.h"
+#include "dizevar/ini_document.h"
 #include "dizevar/ini_rules.h"
 #include "dizevar/text_reader.h"
 #include "dizevar/utf.h"
+#include "input_file.h"
 #include "json_writer.h"
+#include "platform.h"
 #include "unified_diff.h"
 
 namespace dizevar::cli {
@@ -36,13 +40,46 @@ std::string Utf8TextOf(const std::string& bytes) {
     return Utf16ToUtf8(DecodeTextBytes(bytes));
 }
 
+// Prints the change from `before` to `after` as a unified diff of FILE.
+void ShowDiff(TOutput& out, std::u16string_view file, const std::string& before, const std::string& after) {
+    out.Append(UnifiedDiff(Utf16ToUtf8(file), Utf8TextOf(before), Utf8TextOf(after)));
+}
+
+// Runs `write`, a write of FILE; the store's error for a new file that
+// cannot be made beside FILE becomes one that names the folder, which is
+// what refuses.
+template <class Write>
+auto NamingTheFolder(std::u16string_view file, Write write) {
+    try {
+        return write();
+    } catch (const EFCreateError&) {
+        if (const std::optional<platform::TRefusal> refusal = platform::NewFileRefused(file))
+            throw ECliError("cannot create a new file in folder \"" + refusal->folder + "\": " + refusal->reason);
+        throw;
+    }
+}
+
 // The edits applied to FILE in the reading asked for; with --dry-run only
-// the diff of the change is printed.
+// the diff of the change is printed. FILE "-" is a filter: standard input
+// edited in memory and printed, as it is when nothing changes.
 TEditResult Edit(const TRequest& request, std::span<const TIniEdit> edits, TOutput& out) {
-    if (!request.options.dryRun) return EditINI(request.args[0], edits, kEditLockWait, request.options.reading);
-    const TEditPreview preview = PreviewEditINI(request.args[0], edits, request.options.reading);
-    if (preview.result.status == TEditStatus::Changed)
-        out.Append(UnifiedDiff(Utf16ToUtf8(request.args[0]), Utf8TextOf(preview.before), Utf8TextOf(preview.after)));
+    const std::u16string& file = request.args[0];
+    const TIniReading reading = request.options.reading;
+    if (file == u"-") {
+        const std::string before = platform::ReadStandardInput();
+        const TEditedBytes edited = EditINIBytes(before, edits, reading);
+        const bool changed = edited.result.status == TEditStatus::Changed;
+        if (request.options.dryRun) {
+            if (changed) ShowDiff(out, file, before, edited.bytes);
+        } else {
+            out.Append(changed ? edited.bytes : before);
+        }
+        return edited.result;
+    }
+    if (!request.options.dryRun)
+        return NamingTheFolder(file, [&] { return EditINI(file, edits, kEditLockWait, reading); });
+    const TEditPreview preview = PreviewEditINI(file, edits, reading);
+    if (preview.result.status == TEditStatus::Changed) ShowDiff(out, file, preview.before, preview.after);
     return preview.result;
 }
 
@@ -77,6 +114,7 @@ std::string OptionOf(const TIniEdit& edit) {
     case TIniEdit::TKind::Set: return "--set";
     case TIniEdit::TKind::DeleteEntry: return "--del";
     case TIniEdit::TKind::DeleteSection: return "--del-section";
+    case TIniEdit::TKind::AddSection: return "merge";
     }
     return {};
 }
@@ -131,9 +169,77 @@ int RunEdit(const TRequest& request, TOutput& out) {
     return ExitCode(result);
 }
 
-// Always the store's reading and layout: --exact changes nothing here.
-int RunRewrite(const TRequest& request, TOutput& /*out*/) {
-    RewriteINI(request.args[0]);
+// Every section and entry of PATCH, in its order, as set would apply them,
+// in one write; with --existing only the entries that FILE holds as it is
+// read here, each of which must still be there under the lock.
+int RunMerge(const TRequest& request, TOutput& out) {
+    const std::vector<std::u16string>& args = request.args;
+    const TOptions& options = request.options;
+    if (args[0] == u"-" && args[1] == u"-")
+        throw ECliError("FILE and PATCH cannot both be standard input", "usage: dizevar merge FILE PATCH");
+    const TIniDocument patch = ReadDocument(args[1], options.reading);
+    std::optional<TIniDocument> target;
+    if (options.existing && args[0] != u"-") target = ReadDocument(args[0], options.reading, true);
+    std::vector<TIniEdit> edits;
+    for (const TIniSection& section : patch.Sections()) {
+        const std::u16string name = *Utf8ToUtf16(section.Name());
+        if (section.Entries().empty() && !options.existing) edits.push_back(TIniEdit::AddSection(name));
+        for (const TIniEntry& entry : section.Entries()) {
+            if (target && !target->Has(section.Name(), entry.Ident())) continue;
+            const std::u16string ident = *Utf8ToUtf16(entry.Ident());
+            const std::u16string value = *Utf8ToUtf16(entry.Value());
+            edits.push_back(options.existing ? TIniEdit::SetExisting(name, ident, value)
+                                             : TIniEdit::Set(name, ident, value));
+        }
+    }
+    if (options.existing && edits.empty() && args[0] != u"-") {
+        ShowMessage("dizevar: merge: no entry of PATCH exists in FILE; nothing was written\n");
+        return kExitNotFound;
+    }
+    const TEditResult result = Edit(request, edits, out);
+    if (result.status == TEditStatus::NotFound) ShowNotFound("merge", edits[static_cast<size_t>(result.notFound)]);
+    return ExitCode(result);
+}
+
+// "1 blank line", "2 blank lines".
+std::string Count(size_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
+// "dizevar: rewrite drops 2 blank lines; turns 1 comment line into an
+// entry; changes 3 line ends to CR LF", or nothing when it counts nothing.
+std::string ReportLine(const TRewriteReport& report) {
+    std::vector<std::string> parts;
+    std::string drops;
+    if (report.linesBeforeFirstSection > 0)
+        drops = Count(report.linesBeforeFirstSection, "line", "lines") + " before the first section";
+    if (report.blankLines > 0)
+        drops += (drops.empty() ? "" : ", ") + Count(report.blankLines, "blank line", "blank lines");
+    if (!drops.empty()) parts.push_back("drops " + drops);
+    if (report.commentsMadeEntries > 0)
+        parts.push_back("turns " +
+                        Count(report.commentsMadeEntries, "comment line into an entry", "comment lines into entries"));
+    std::string changes;
+    if (report.lineEndsChanged > 0) changes = Count(report.lineEndsChanged, "line end", "line ends") + " to CR LF";
+    if (report.encodingChanged) changes += (changes.empty() ? "" : " and ") + std::string("the encoding");
+    if (!changes.empty()) parts.push_back("changes " + changes);
+    if (parts.empty()) return {};
+    std::string line = "dizevar: rewrite";
+    for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : "; ") + parts[i];
+    return line + "\n";
+}
+
+// Always the store's reading and layout: --exact changes nothing here. What
+// the rewrite drops is counted on the bytes read just before it.
+int RunRewrite(const TRequest& request, TOutput& out) {
+    const std::u16string& file = request.args[0];
+    const TRewritePreview preview = PreviewRewriteINI(file);
+    if (request.options.dryRun) {
+        if (preview.status == TEditStatus::Changed) ShowDiff(out, file, preview.before, preview.after);
+    } else {
+        NamingTheFolder(file, [&] { return RewriteINI(file); });
+    }
+    if (const std::string report = ReportLine(preview.report); !report.empty()) ShowMessage(report);
     return kExitOk;
 }
 

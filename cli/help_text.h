@@ -6,8 +6,8 @@
 
 namespace dizevar::cli {
 
-// What each command does (listed from the command table), its exit codes,
-// and what `set` does to a file.
+// One screen: the usage, a line for each command and option (from the
+// command and option tables), the exit codes; the man page has the rest.
 std::string HelpText();
 
 // "dizevar 1.0.0.0" and a line feed.

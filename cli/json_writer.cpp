@@ -6,10 +6,10 @@ namespace dizevar::cli {
 
 namespace {
 
-// Code units taken at a time, so that the room asked of the output stays
-// small however long a text is.
+// Bytes taken at a time, so that the room asked of the output stays small
+// however long a text is.
 constexpr size_t kChunk = 1 << 16;
-// The most bytes one code unit can become: \uXXXX.
+// The most bytes one code unit or byte can become: \uXXXX.
 constexpr size_t kMaxBytesPerUnit = 6;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -23,7 +23,8 @@ char* PutEscape(char* p, char16_t c) {
     return p;
 }
 
-// Puts the code units from `s` to `end` at `p`, escaped and in UTF-8.
+// Puts the code units from `s` to `end` at `p`, escaped and in UTF-8; a
+// lone surrogate, which UTF-8 cannot carry, as its escape.
 char* PutJsonText(char* p, const char16_t* s, const char16_t* end) {
     while (s != end) {
         const char16_t c = *s++;
@@ -56,18 +57,33 @@ char* PutJsonText(char* p, const char16_t* s, const char16_t* end) {
     return p;
 }
 
+// Puts the UTF-8 bytes from `s` to `end` at `p`, escaped. Bytes of
+// characters beyond ASCII pass as they are, so a text may be cut anywhere.
+char* PutJsonText(char* p, const char* s, const char* end) {
+    while (s != end) {
+        const unsigned char c = static_cast<unsigned char>(*s++);
+        if (c == '"' || c == '\\') {
+            *p++ = '\\';
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            p = PutEscape(p, c);
+        } else {
+            *p++ = static_cast<char>(c);
+        }
+    }
+    return p;
+}
+
 }  // namespace
 
-// A chunk never ends between the two halves of a surrogate pair.
-void WriteJsonString(TOutput& out, std::u16string_view text) {
-    const char16_t* s = text.data();
-    const char16_t* const end = s + text.size();
+void WriteJsonString(TOutput& out, std::string_view text) {
+    const char* s = text.data();
+    const char* const end = s + text.size();
     char* p = out.Room(1);
     *p++ = '"';
     out.Commit(p);
     do {
-        const char16_t* stop = s + std::min<size_t>(static_cast<size_t>(end - s), kChunk);
-        if (stop != end && IsHighSurrogate(stop[-1])) --stop;
+        const char* stop = s + std::min<size_t>(static_cast<size_t>(end - s), kChunk);
         p = out.Room(kMaxBytesPerUnit * static_cast<size_t>(stop - s) + 1);
         p = PutJsonText(p, s, stop);
         s = stop;
@@ -86,13 +102,21 @@ std::string JsonQuoted(std::u16string_view text) {
     return quoted;
 }
 
+std::string JsonQuoted(std::string_view text) {
+    std::string quoted(kMaxBytesPerUnit * text.size() + 2, '\0');
+    char* p = quoted.data();
+    *p++ = '"';
+    p = PutJsonText(p, text.data(), text.data() + text.size());
+    *p++ = '"';
+    quoted.resize(static_cast<size_t>(p - quoted.data()));
+    return quoted;
+}
+
 // An entry of ordinary size goes out in one piece; most entries are small,
 // and this is where dump spends its time.
-void WriteJsonEntry(TOutput& out, const TIdentPair& entry) {
-    const std::u16string& ident = entry[0];
-    const std::u16string& value = entry[1];
-    const size_t units = ident.size() + value.size();
-    if (units > kChunk) {
+void WriteJsonEntry(TOutput& out, std::string_view ident, std::string_view value) {
+    const size_t bytes = ident.size() + value.size();
+    if (bytes > kChunk) {
         out.Append("[");
         WriteJsonString(out, ident);
         out.Append(", ");
@@ -100,7 +124,7 @@ void WriteJsonEntry(TOutput& out, const TIdentPair& entry) {
         out.Append("]");
         return;
     }
-    char* p = out.Room(kMaxBytesPerUnit * units + 8);
+    char* p = out.Room(kMaxBytesPerUnit * bytes + 8);
     *p++ = '[';
     *p++ = '"';
     p = PutJsonText(p, ident.data(), ident.data() + ident.size());

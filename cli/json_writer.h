@@ -1,25 +1,28 @@
-// JSON text of the store's UTF-16 texts.
+// JSON text of the document's UTF-8 texts, and of the tool's own UTF-16
+// arguments in messages.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "dizevar/zem_dizevar.h"
 #include "output.h"
 
 namespace dizevar::cli {
 
-// Writes `text` as a JSON string: '"' and '\' escaped, every control
-// character (below U+0020, and U+007F) and every lone surrogate as \uXXXX, so
-// that each code unit shows exactly; everything else as UTF-8.
-void WriteJsonString(TOutput& out, std::u16string_view text);
+// Writes the UTF-8 `text` as a JSON string: '"' and '\\' escaped, every
+// control character (below U+0020, and U+007F) as \uXXXX, everything else
+// as it is.
+void WriteJsonString(TOutput& out, std::string_view text);
 
 // `text` as a JSON string, as WriteJsonString writes it; for messages that
-// must show a name from a file without letting its control characters reach
-// the terminal.
+// must show a name without letting its control characters reach the
+// terminal.
+std::string JsonQuoted(std::string_view text);
+// The same for an argument's UTF-16 text; a lone surrogate shows as its
+// escape.
 std::string JsonQuoted(std::u16string_view text);
 
 // Writes one entry as the array [IDENT, VALUE].
-void WriteJsonEntry(TOutput& out, const TIdentPair& entry);
+void WriteJsonEntry(TOutput& out, std::string_view ident, std::string_view value);
 
 }  // namespace dizevar::cli

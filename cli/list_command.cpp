@@ -7,9 +7,10 @@
 #include "commands.h"
 #include "diagnostics.h"
 #include "dizevar/utf.h"
-#include "dizevar/zem_dizevar.h"
+#include "dizevar/ini_document.h"
 #include "input_file.h"
 #include "json_writer.h"
+#include "query.h"
 #include "shell_format.h"
 
 namespace dizevar::cli {
@@ -25,33 +26,35 @@ struct TRecordForm {
     char end;
 };
 
-void WriteRecord(TOutput& out, const TRecordForm& form, const std::u16string* section, const TIdentPair& entry) {
+void WriteRecord(TOutput& out, const TRecordForm& form, const std::string* section, const TIniEntry& entry) {
     std::string record;
     if (section) {
-        record += Utf16ToUtf8(*section);
+        record += *section;
         record += form.split;
     }
-    record += Utf16ToUtf8(entry[0]);
+    record += entry.Ident();
     record += form.split;
-    record += Utf16ToUtf8(entry[1]);
+    record += entry.Value();
     record += form.end;
     out.Append(record);
 }
 
-// Exit 1 when an ident was skipped, so that a script can tell that it did
-// not get every entry.
-int WriteShellAssignments(TOutput& out, const std::vector<TIdentPair>& entries) {
+// Each variable is named `prefix` and the ident. Exit 1 when an ident was
+// skipped, so that a script can tell that it did not get every entry.
+int WriteShellAssignments(TOutput& out, std::span<const TIniEntry> entries, const std::string& prefix) {
     bool skipped = false;
     std::string line;
-    for (const TIdentPair& entry : entries) {
-        if (!IsShellName(entry[0])) {
-            ShowMessage("dizevar: skipped the ident " + JsonQuoted(entry[0]) +
+    std::string name;
+    for (const TIniEntry& entry : entries) {
+        name = prefix + entry.Ident();
+        if (!IsShellName(name)) {
+            ShowMessage("dizevar: skipped the ident " + JsonQuoted(entry.Ident()) +
                         ", which is not a shell variable name\n");
             skipped = true;
             continue;
         }
         line.clear();
-        AppendShellAssignment(line, entry[0], entry[1]);
+        AppendShellAssignment(line, name, entry.Value());
         out.Append(line);
     }
     return skipped ? kExitNotFound : kExitOk;
@@ -63,26 +66,26 @@ int RunList(const TRequest& request, TOutput& out) {
     const std::vector<std::u16string>& args = request.args;
     const TOptions& options = request.options;
     const bool oneSection = args.size() > 1;
+    if (options.format == TFormat::Json) throw ECliError("list has no --format=json; its formats: sh (dump is JSON)");
     if (options.format == TFormat::Shell) {
         if (!oneSection) throw ECliError("--format=sh needs a SECTION", "usage: dizevar list --format=sh FILE SECTION");
         if (options.null) throw ECliError("-z and --format=sh do not go together");
+    } else if (options.prefix) {
+        throw ECliError("--prefix names shell variables: it goes with --format=sh");
     }
     const TRecordForm form = options.null ? TRecordForm{'\n', '\0'} : TRecordForm{'\t', '\n'};
 
-    TZemDIZEvar store(nullptr);
-    LoadInputFile(store, args[0], options.reading);
+    const TIniDocument doc = ReadDocument(args[0], options.reading);
     if (!oneSection) {
-        for (int32_t i = 0; i < store.SectionCount(); ++i) {
-            const TSection section = store.Section(i);
-            for (const TIdentPair& entry : section.idents) WriteRecord(out, form, &section.name, entry);
-        }
+        for (const TIniSection& section : doc.Sections())
+            for (const TIniEntry& entry : section.Entries()) WriteRecord(out, form, &section.Name(), entry);
         return kExitOk;
     }
-    const int32_t position = store.SectionExists(args[1]);
-    if (position < 0) return kExitNotFound;
-    const TSection section = store.Section(position);
-    if (options.format == TFormat::Shell) return WriteShellAssignments(out, section.idents);
-    for (const TIdentPair& entry : section.idents) WriteRecord(out, form, nullptr, entry);
+    const TIniSection* section = LastSection(doc, Utf16ToUtf8(args[1]));
+    if (!section) return kExitNotFound;
+    if (options.format == TFormat::Shell)
+        return WriteShellAssignments(out, section->Entries(), options.prefix.value_or(""));
+    for (const TIniEntry& entry : section->Entries()) WriteRecord(out, form, nullptr, entry);
     return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli_error.h"
 #include "platform.h"
+#include "shell_format.h"
 
 namespace dizevar::cli {
 
@@ -28,9 +29,28 @@ void ApplyDefault(TRequest& request, std::span<const std::string_view> values) {
 }
 
 void ApplyFormat(TRequest& request, std::span<const std::string_view> values) {
-    if (values[0] != "sh")
-        throw ECliError("unknown format '" + std::string(values[0]) + "' for --format; the one there is: sh");
-    request.options.format = TFormat::Shell;
+    if (values[0] == "sh")
+        request.options.format = TFormat::Shell;
+    else if (values[0] == "json")
+        request.options.format = TFormat::Json;
+    else
+        throw ECliError("unknown format '" + std::string(values[0]) +
+                        "' for --format; the formats there are: sh, json");
+}
+
+void ApplyType(TRequest& request, std::span<const std::string_view> values) {
+    const std::optional<TValueType> type = ValueTypeNamed(values[0]);
+    if (!type)
+        throw ECliError("unknown type '" + std::string(values[0]) +
+                        "' for --type; the types there are: bool, int, float");
+    request.options.type = *type;
+}
+
+void ApplyPrefix(TRequest& request, std::span<const std::string_view> values) {
+    if (values[0].empty() || !IsShellName(values[0]))
+        throw ECliError("the PREFIX of --prefix, '" + std::string(values[0]) +
+                        "', does not begin a shell variable name (an ASCII letter or _, then letters, digits, _)");
+    request.options.prefix = std::string(values[0]);
 }
 
 void ApplyExisting(TRequest& request, std::span<const std::string_view>) { request.options.existing = true; }
@@ -45,6 +65,8 @@ void ApplyDel(TRequest& request, std::span<const std::string_view> values) {
     request.options.edits.push_back(
         TIniEdit::DeleteEntry(Text(values[0], "the SECTION of --del"), Text(values[1], "the IDENT of --del")));
 }
+
+void ApplyQuiet(TRequest& request, std::span<const std::string_view>) { request.options.quiet = true; }
 
 void ApplyExact(TRequest& request, std::span<const std::string_view>) { request.options.reading = TIniReading::Exact; }
 
@@ -66,39 +88,20 @@ void ApplyDelSection(TRequest& request, std::span<const std::string_view> values
 }
 
 constexpr std::array kOptions = {
-    TOptionSpec{kOptNull, 'z', "null", "",
-                "end every item with NUL instead of a line break; the fields of a list record are then "
-                "separated by a line break",
-                ApplyNull},
-    TOptionSpec{kOptAll, '\0', "all", "", "every value of IDENT in the last section named SECTION, in file order",
-                ApplyAll},
-    TOptionSpec{kOptDefault, '\0', "default", "VALUE", "print VALUE and exit 0 when the entry is missing",
-                ApplyDefault},
-    TOptionSpec{kOptFormat, '\0', "format", "sh",
-                "one IDENT='VALUE' line per entry of SECTION, for the shell's eval; an IDENT that is not a "
-                "shell variable name is skipped with a warning, and the exit status is 1",
-                ApplyFormat},
-    TOptionSpec{kOptExisting, '\0', "existing", "",
-                "change only an entry that exists: exit 1, and write nothing, when the section or the entry "
-                "is missing",
-                ApplyExisting},
-    TOptionSpec{kOptSet, '\0', "set", "SECTION IDENT VALUE", "set a value, as the set command does", ApplySet},
-    TOptionSpec{kOptDel, '\0', "del", "SECTION IDENT", "delete an entry, as the del command does", ApplyDel},
-    TOptionSpec{kOptDelSection, '\0', "del-section", "SECTION", "delete a section, as the del command does",
-                ApplyDelSection},
-    TOptionSpec{kOptExpect, '\0', "expect", "OLD",
-                "set only when the entry exists and get reads OLD from it, checked under the file's lock; "
-                "otherwise write nothing, say the value on stderr and exit 1; with edit it applies to the "
-                "--set right before it",
-                ApplyExpect},
-    TOptionSpec{kOptDryRun, 'n', "dry-run", "",
-                "write nothing, and print the change the edit would make as a unified diff of FILE's text; "
-                "the exit status is the edit's",
-                ApplyDryRun},
-    TOptionSpec{kOptExact, '\0', "exact", "",
-                "read FILE as the store reads it, every character counting, instead of the common reading "
-                "(see below)",
-                ApplyExact},
+    TOptionSpec{kOptNull, 'z', "null", "", "end items with NUL", ApplyNull},
+    TOptionSpec{kOptAll, '\0', "all", "", "every value of IDENT, in file order", ApplyAll},
+    TOptionSpec{kOptDefault, '\0', "default", "VALUE", "VALUE when the entry or FILE is missing", ApplyDefault},
+    TOptionSpec{kOptType, '\0', "type", "bool|int|float", "that type's one form, or exit 2", ApplyType},
+    TOptionSpec{kOptFormat, '\0', "format", "sh|json", "sh lines for eval, or json", ApplyFormat},
+    TOptionSpec{kOptPrefix, '\0', "prefix", "PREFIX", "with --format=sh, PREFIX before each name", ApplyPrefix},
+    TOptionSpec{kOptQuiet, 'q', "quiet", "", "print nothing; the exit status tells", ApplyQuiet},
+    TOptionSpec{kOptExisting, '\0', "existing", "", "change only entries that exist", ApplyExisting},
+    TOptionSpec{kOptSet, '\0', "set", "SECTION IDENT VALUE", "set a value", ApplySet},
+    TOptionSpec{kOptDel, '\0', "del", "SECTION IDENT", "delete an entry", ApplyDel},
+    TOptionSpec{kOptDelSection, '\0', "del-section", "SECTION", "delete every section of that name", ApplyDelSection},
+    TOptionSpec{kOptExpect, '\0', "expect", "OLD", "only if the entry holds OLD", ApplyExpect},
+    TOptionSpec{kOptDryRun, 'n', "dry-run", "", "show the diff only", ApplyDryRun},
+    TOptionSpec{kOptExact, '\0', "exact", "", "every character counts, as in the store", ApplyExact},
 };
 
 }  // namespace

@@ -25,6 +25,9 @@ enum TOption : uint32_t {
     kOptExact = 1u << 8,
     kOptExpect = 1u << 9,
     kOptDryRun = 1u << 10,
+    kOptType = 1u << 11,
+    kOptQuiet = 1u << 12,
+    kOptPrefix = 1u << 13,
 };
 
 struct TOptionSpec {
@@ -34,7 +37,7 @@ struct TOptionSpec {
     // The names of its values, one word each ("VALUE", "SECTION IDENT
     // VALUE"); empty when it takes none.
     std::string_view valueName;
-    std::string_view help;  // one sentence; the help wraps it
+    std::string_view help;  // a few words; the help puts the commands that take it before them
     // Puts the option into `request`; `values` are its UTF-8 values, as many
     // as valueName names. Throws ECliError for a value it cannot take.
     void (*apply)(TRequest& request, std::span<const std::string_view> values);

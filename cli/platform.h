@@ -1,7 +1,6 @@
-// What the tool asks of the operating system: its arguments, its standard
-// streams and a private copy of standard input. platform_posix.cpp and
-// platform_windows.cpp implement it; no other source of the tool includes a
-// header of the system.
+// What the tool asks of the operating system: its arguments and its
+// standard streams. platform_posix.cpp and platform_windows.cpp implement
+// it; no other source of the tool includes a header of the system.
 #pragma once
 
 #include <optional>
@@ -29,26 +28,20 @@ enum class TStream { Output, Error };
 // reason when that fails, else the empty text.
 std::string Write(TStream stream, std::string_view bytes);
 
-// Standard input, read to its end (whatever it is: a pipe, a file, a
-// terminal) and kept in a new file that only this process knows of, in the
-// system's temporary folder, so that the store reads it as it reads a file.
-// On POSIX systems the file has no name at all, so that nothing is left
-// behind however the tool ends; on Windows it is "dizevar-stdin-N.tmp",
-// removed with the object and when the console asks the tool to stop.
-// Throws ECliError naming standard input when it cannot be read or kept.
-class TStandardInputCopy {
-public:
-    TStandardInputCopy();
-    ~TStandardInputCopy();
-    TStandardInputCopy(const TStandardInputCopy&) = delete;
-    TStandardInputCopy& operator=(const TStandardInputCopy&) = delete;
-
-    // The copy's path, as the store takes it.
-    const std::u16string& Path() const { return fPath; }
-
-private:
-    std::u16string fPath;
-    int fFd = -1;  // the copy, open (POSIX systems)
+// A folder that does not let this process make a new file in it, and the
+// system's reason.
+struct TRefusal {
+    std::string folder;
+    std::string reason;
 };
+
+// The refusal of the folder that holds `file` (its links followed), where
+// an edit makes the new file that replaces it; nullopt when the folder
+// lets this process make one, as far as the system tells beforehand.
+std::optional<TRefusal> NewFileRefused(std::u16string_view file);
+
+// Standard input, read to its end, whatever it is (a pipe, a file, a
+// terminal). Throws ECliError naming standard input when it cannot be read.
+std::string ReadStandardInput();
 
 }  // namespace dizevar::cli::platform

@@ -9,7 +9,6 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <random>
 
 #include "cli_error.h"
 #include "platform.h"
@@ -188,8 +187,11 @@ std::string Write(TStream stream, std::string_view bytes) {
     return WriteBytes(handle, bytes);
 }
 
-namespace {
+// Windows tells no more beforehand than the store's error already says.
+std::optional<TRefusal> NewFileRefused(std::u16string_view /*file*/) { return std::nullopt; }
 
+// A pipe whose writer is done ends with ERROR_BROKEN_PIPE rather than a read
+// of nothing.
 std::string ReadStandardInput() {
     const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     if (in == nullptr || in == INVALID_HANDLE_VALUE)
@@ -210,69 +212,6 @@ std::string ReadStandardInput() {
     }
     bytes.resize(used);
     return bytes;
-}
-
-// The temporary folder (TMP, TEMP, the profile's), without its final
-// backslash.
-std::wstring TemporaryFolder() {
-    std::wstring folder(MAX_PATH + 1, L'\0');
-    const DWORD n = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
-    folder.resize(n < folder.size() ? n : 0);
-    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return folder;
-}
-
-}  // namespace
-
-// Written whole and closed before the store opens it: a load asks that
-// nobody else writes the file while it reads.
-namespace {
-
-// The copy of standard input that Ctrl+C, Ctrl+Break or closing the console
-// must not leave behind.
-wchar_t gCopyPath[32768];
-
-BOOL WINAPI RemoveCopyAndStop(DWORD /*event*/) {
-    if (gCopyPath[0]) ::DeleteFileW(gCopyPath);
-    return FALSE;  // and then what the system would do: end the tool
-}
-
-}  // namespace
-
-TStandardInputCopy::TStandardInputCopy() {
-    const std::string bytes = ReadStandardInput();
-    const std::wstring folder = TemporaryFolder();
-    auto fail = [&](const std::string& reason) {
-        return ECliError("cannot keep standard input in a temporary file in " +
-                         ToExtendedUtf8(std::u16string(folder.begin(), folder.end())) + ": " + reason);
-    };
-    std::random_device random;
-    std::wstring path;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
-        path = folder + L"\\dizevar-stdin-" + std::to_wstring(random()) + L".tmp";
-        h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-        if (h == INVALID_HANDLE_VALUE && (::GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
-            throw fail(ErrorText(::GetLastError()));
-    }
-    if (path.size() < std::size(gCopyPath)) {
-        std::copy(path.begin(), path.end(), gCopyPath);
-        gCopyPath[path.size()] = L'\0';
-        ::SetConsoleCtrlHandler(RemoveCopyAndStop, TRUE);
-    }
-    const std::string reason = WriteBytes(h, bytes);
-    ::CloseHandle(h);
-    if (!reason.empty()) {
-        ::DeleteFileW(path.c_str());
-        throw fail(reason);
-    }
-    fPath.assign(path.begin(), path.end());
-}
-
-TStandardInputCopy::~TStandardInputCopy() {
-    ::SetConsoleCtrlHandler(RemoveCopyAndStop, FALSE);
-    gCopyPath[0] = L'\0';
-    ::DeleteFileW(std::wstring(fPath.begin(), fPath.end()).c_str());
 }
 
 }  // namespace dizevar::cli::platform

@@ -6,14 +6,13 @@
 
 namespace dizevar::cli {
 
-// Whether `ident` is a shell variable name: an ASCII letter or "_", then
+// Whether `name` is a shell variable name: an ASCII letter or "_", then
 // ASCII letters, digits and "_".
-bool IsShellName(std::u16string_view ident);
+bool IsShellName(std::string_view name);
 
-// Appends "IDENT='VALUE'" and a line feed. The value stands in single
+// Appends "NAME='VALUE'" and a line feed. The value stands in single
 // quotes, inside which the shell expands nothing; each "'" of it closes the
-// quotes, adds an escaped quote and opens them again ('\''). A lone
-// surrogate becomes U+FFFD.
-void AppendShellAssignment(std::string& out, std::u16string_view ident, std::u16string_view value);
+// quotes, adds an escaped quote and opens them again ('\'').
+void AppendShellAssignment(std::string& out, std::string_view name, std::string_view value);
 
 }  // namespace dizevar::cli

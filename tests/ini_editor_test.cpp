@@ -68,6 +68,9 @@ std::vector<TSection> Apply(std::vector<TSection> sections, const std::vector<TI
             std::erase_if(sections, [&](const TSection& x) { return x.name == e.section; });
             if (e.section.empty()) firstHasNoHeader = false;
             break;
+        case TKind::AddSection:
+            if (!s && !(common && e.section.empty())) sections.push_back({e.section, {}});
+            break;
         }
         if (firstHasNoHeader && sections.front().idents.empty()) {
             sections.erase(sections.begin());
@@ -123,6 +126,7 @@ void ExpectEdits(const std::vector<EditCase>& cases, TIniReading reading = TIniR
 TIniEdit Set(std::u16string_view s, std::u16string_view i, std::u16string_view v) { return TIniEdit::Set(s, i, v); }
 TIniEdit Del(std::u16string_view s, std::u16string_view i) { return TIniEdit::DeleteEntry(s, i); }
 TIniEdit DelSection(std::u16string_view s) { return TIniEdit::DeleteSection(s); }
+TIniEdit AddSection(std::u16string_view s) { return TIniEdit::AddSection(s); }
 
 // The entry ReadString reads, changed after its first "=" only.
 TEST(EditINIBytes, SetChangesTheValueOfTheEntryReadStringReads) {
@@ -221,6 +225,28 @@ TEST(EditINIBytes, SetAddsAMissingSectionAtTheEndSeparatedAsTheFileSeparatesItsS
          {Set(u"s", u"k", u"v")},
          "[S]\r\nk=1\r\n\r\n[s]\r\nk=v\r\n"},
     });
+}
+
+// A header alone, placed as a set places a new section; nothing when a
+// section of the name exists (in the common reading, "" always does).
+TEST(EditINIBytes, AddSectionAddsAMissingHeaderOnly) {
+    const std::vector<EditCase> both = {
+        {"an empty file", "", {AddSection(u"s")}, "[s]\r\n"},
+        {"after a blank line, as the file separates its sections",
+         "[a]\nk=1\n\n[b]\nk=2",
+         {AddSection(u"s")},
+         "[a]\nk=1\n\n[b]\nk=2\n\n[s]\n"},
+        {"a section of the name exists", "[a]\nk=1\n[s]\n[b]\n", {AddSection(u"s")}, "[a]\nk=1\n[s]\n[b]\n"},
+        {"then a set adds its entry under it",
+         "[a]\nk=1\n",
+         {AddSection(u"s"), Set(u"s", u"x", u"1")},
+         "[a]\nk=1\n\n[s]\nx=1\n"},
+    };
+    ExpectEdits(both);
+    ExpectEdits(both, TIniReading::Common);
+    ExpectEdits({{"the empty name in the exact reading", "k=1\n", {AddSection(u"")}, "k=1\n\n[]\n"}});
+    ExpectEdits({{"the empty name in the common reading", "k=1\n", {AddSection(u"")}, "k=1\n"}}, TIniReading::Common);
+    EXPECT_THROW(EditINIBytes("", std::vector{AddSection(u"a\nb")}), EEditError);
 }
 
 TEST(EditINIBytes, DeleteEntryRemovesEveryLineOfTheIdentInTheLastSectionOfTheName) {

@@ -7,13 +7,17 @@
 _dizevar_options() {
     case $1 in
         sections | idents) REPLY="-z --null" ;;
-        list) REPLY="-z --null --format=sh" ;;
-        get) REPLY="-z --null --all --default=" ;;
+        list) REPLY="-z --null --format=sh --prefix=" ;;
+        get) REPLY="-z --null --all --default= --type=" ;;
         set) REPLY="-n --dry-run --existing --expect=" ;;
         edit) REPLY="-n --dry-run --existing --expect= --set --del --del-section" ;;
         del) REPLY="-n --dry-run" ;;
-        dump | exists | rewrite) REPLY="" ;;
-        *) REPLY="-z --null --all --default= --format=sh --existing --expect= --set --del --del-section -n --dry-run --version" ;;
+        merge) REPLY="-n --dry-run --existing" ;;
+        diff) REPLY="-z --null --format=json" ;;
+        exists) REPLY="-q --quiet" ;;
+        rewrite) REPLY="-n --dry-run" ;;
+        dump) REPLY="" ;;
+        *) REPLY="-z --null --all --default= --type= --format=sh --prefix= -q --quiet --existing --expect= --set --del --del-section -n --dry-run --version" ;;
     esac
     REPLY+=" --exact -h --help"
 }
@@ -21,7 +25,7 @@ _dizevar_options() {
 # How many values the option takes.
 _dizevar_value_count() {
     case $1 in
-        --default | --format | --del-section | --expect) REPLY=1 ;;
+        --default | --format | --type | --prefix | --del-section | --expect) REPLY=1 ;;
         --del) REPLY=2 ;;
         --set) REPLY=3 ;;
         *) REPLY=0 ;;
@@ -100,7 +104,8 @@ _dizevar() {
     # The value of an option.
     if ((values_left > 0)); then
         [[ $cur == = ]] && cur=
-        [[ $option == --format ]] && COMPREPLY=($(compgen -W "sh" -- "$cur"))
+        [[ $option == --format ]] && COMPREPLY=($(compgen -W "sh json" -- "$cur"))
+        [[ $option == --type ]] && COMPREPLY=($(compgen -W "bool int float" -- "$cur"))
         return 0
     fi
 
@@ -114,13 +119,18 @@ _dizevar() {
     local command=${args[0]}
     case ${#args[@]} in
         0)
-            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit rewrite" -- "$cur"))
+            COMPREPLY=($(compgen -W "dump sections idents list get exists set del edit merge diff rewrite" -- "$cur"))
             ;;
         1)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
         2 | 3)
+            if [[ ${#args[@]}:$command == 2:merge || ${#args[@]}:$command == 2:diff ]]; then  # PATCH, FILE2
+                compopt -o filenames 2>/dev/null
+                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+                return 0
+            fi
             # SECTION for these, IDENT too for the last four.
             case ${#args[@]}:$command in
                 2:idents | 2:list | [23]:get | [23]:exists | [23]:set | [23]:del) ;;

@@ -12,6 +12,8 @@ using namespace dizevar::testing;
 namespace {
 
 const std::string kGeneralHint = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n";
+const std::string kCommandsHint =
+    "commands: dump sections idents list get exists set del edit merge diff rewrite\n" + kGeneralHint;
 
 TEST(CliErrors, ShowTheMessageAndExit2) {
     ScratchDir dir;
@@ -22,9 +24,12 @@ TEST(CliErrors, ShowTheMessageAndExit2) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{}, "dizevar: no command given\n" + kGeneralHint},
-        {{"fetch", "f.ini"}, "dizevar: unknown command 'fetch'\n" + kGeneralHint},
-        {{"DUMP", "f.ini"}, "dizevar: unknown command 'DUMP'\n" + kGeneralHint},
+        {{}, "dizevar: no command given\n" + kCommandsHint},
+        {{"fetch", "f.ini"}, "dizevar: unknown command 'fetch'\n" + kCommandsHint},
+        {{"DUMP", "f.ini"}, "dizevar: unknown command 'DUMP'; did you mean 'dump'?\n" + kCommandsHint},
+        {{"lst", "f.ini"}, "dizevar: unknown command 'lst'; did you mean 'list'?\n" + kCommandsHint},
+        {{"sectoins", "f.ini"}, "dizevar: unknown command 'sectoins'; did you mean 'sections'?\n" + kCommandsHint},
+        {{"x", "f.ini"}, "dizevar: unknown command 'x'\n" + kCommandsHint},
         {{"dump"}, "dizevar: wrong number of arguments for 'dump'\nusage: dizevar dump FILE\n"},
         {{"sections", "f.ini", "s"},
          "dizevar: wrong number of arguments for 'sections'\nusage: dizevar sections FILE\n"},

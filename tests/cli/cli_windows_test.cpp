@@ -92,39 +92,20 @@ TEST(WindowsTool, ALoneSurrogateArgumentReachesTheStore) {
     }
 }
 
-// Standard input: no stream at all, or a temporary folder that cannot be
-// written, is named in the error; a copy that served is gone afterwards.
-TEST(WindowsTool, StandardInputErrorsAndTheCopyLeftBehind) {
+// Standard input: no stream at all is named in the error; with a stream,
+// TMP and TEMP naming a file instead of a folder change nothing, since it
+// is parsed in memory.
+TEST(WindowsTool, StandardInputErrorsAndNoTemporaryFile) {
     ScratchDir dir;
-    std::filesystem::create_directory(dir / "tmp");
     WriteBytes(dir / "plain", "x");
-    const auto temp = [](const std::filesystem::path& folder) {
-        return std::vector<std::string>{"TMP=" + Utf8(folder), "TEMP=" + Utf8(folder)};
-    };
-    const struct {
-        const char* what;
-        RunSetup setup;
-        std::string err;
-    } cases[] = {
-        {"no stdin",
-         {dir.path(), {}, {}, true, temp(dir / "tmp"), {}},
-         "dizevar: cannot read standard input: " + SystemReason(6) + "\n"},  // ERROR_INVALID_HANDLE
-        {"TMP a file",
-         {dir.path(), std::string("[s]\nk=v\n"), {}, false, temp(dir / "plain"), {}},
-         "dizevar: cannot keep standard input in a temporary file in " + Utf8(dir / "plain") + ": " + NoSuchFolder() +
-             "\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ToolRun run = RunTool({"sections", "-"}, c.setup);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.exitCode, 2);
-    }
-    RunSetup ok{dir.path(), std::string("[s]\nk=v\n"), {}, false, temp(dir / "tmp"), {}};
+    const std::vector<std::string> temp = {"TMP=" + Utf8(dir / "plain"), "TEMP=" + Utf8(dir / "plain")};
+    ToolRun closed = RunTool({"sections", "-"}, RunSetup{dir.path(), {}, {}, true, temp, {}});
+    EXPECT_EQ(closed.out, "");
+    EXPECT_EQ(closed.err, "dizevar: cannot read standard input: " + SystemReason(6) + "\n");  // ERROR_INVALID_HANDLE
+    EXPECT_EQ(closed.exitCode, 2);
+    RunSetup ok{dir.path(), std::string("[s]\nk=v\n"), {}, false, temp, {}};
     EXPECT_EQ(RunTool({"get", "-", "s", "k"}, ok).out, "v\n");
     EXPECT_EQ(RunTool({"get", "-", "s", "missing"}, ok).exitCode, 1);
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ struct CompletionCase {
     std::vector<std::string> candidates;
 };
 
-const std::vector<std::string> kCommands = {"dump",   "sections", "idents", "list", "get",
-                                            "exists", "set",      "del",    "edit", "rewrite"};
+const std::vector<std::string> kCommands = {"dump", "sections", "idents", "list",  "get",  "exists",
+                                            "set",  "del",      "edit",   "merge", "diff", "rewrite"};
 
 #ifdef DIZEVAR_BASH
 
@@ -106,23 +106,29 @@ TEST_F(Completion, BashOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "missing.ini", ""}, {}},
         {{"dizevar", "get", "--", "f\\ 1.ini", "-"}, {}},
         // Options: those of the command, all of them before it.
-        {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default=", "--exact", "-h", "--help"}},
-        {{"dizevar", "list", "--"}, {"--null", "--format=sh", "--exact", "--help"}},
+        {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default=", "--type=", "--exact", "-h", "--help"}},
+        {{"dizevar", "list", "--"}, {"--null", "--format=sh", "--prefix=", "--exact", "--help"}},
         {{"dizevar", "dump", "f.ini", "-"}, {"--exact", "-h", "--help"}},
         {{"dizevar", "set", "--"}, {"--dry-run", "--existing", "--expect=", "--exact", "--help"}},
         {{"dizevar", "del", "-"}, {"-n", "--dry-run", "--exact", "-h", "--help"}},
         {{"dizevar", "set", "--expect", "1", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "--"},
-         {"--null", "--all", "--default=", "--format=sh", "--existing", "--expect=", "--set", "--del", "--del-section",
-          "--dry-run", "--version", "--exact", "--help"}},
+         {"--null", "--all", "--default=", "--type=", "--format=sh", "--prefix=", "--quiet", "--existing",
+          "--expect=", "--set", "--del", "--del-section", "--dry-run", "--version", "--exact", "--help"}},
         // The names as the reading on the line finds them.
         {{"dizevar", "get", "wide.ini", ""}, {"s"}},
         {{"dizevar", "get", "wide.ini", "s", ""}, {"k"}},
         {{"dizevar", "get", "--exact", "wide.ini", ""}, {"\\ s\\ "}},
         {{"dizevar", "get", "wide.ini", "--exact", "\\ s\\ ", ""}, {"\\ k\\ "}},
-        {{"dizevar", "list", "--format", "=", ""}, {"sh"}},
-        {{"dizevar", "list", "--format", ""}, {"sh"}},
+        {{"dizevar", "list", "--format", "=", ""}, {"sh", "json"}},
+        {{"dizevar", "list", "--format", ""}, {"sh", "json"}},
         {{"dizevar", "get", "--default", "=", ""}, {}},
+        {{"dizevar", "get", "--type", "=", ""}, {"bool", "int", "float"}},
+        {{"dizevar", "get", "--type", "i"}, {"int"}},
+        {{"dizevar", "merge", "f\\ 1.ini", "o"}, {"other.ini"}},
+        {{"dizevar", "diff", "f\\ 1.ini", "o"}, {"other.ini"}},
+        {{"dizevar", "diff", "-"}, {"-z", "--null", "--format=json", "--exact", "-h", "--help"}},
+        {{"dizevar", "get", "--type", "int", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
     };
     const RunSetup setup = Setup();
     for (const CompletionCase& c : cases) {
@@ -184,8 +190,10 @@ TEST_F(Completion, ZshOffersWhatTheLineAsksFor) {
         {{"dizevar", "get", "f\\ 1.ini", "a", "c", ""}, {}},
         {{"dizevar", "dump", "f\\ 1.ini", ""}, {}},
         {{"dizevar", "get", "-", ""}, {}},
-        {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default", "--exact", "-h", "--help"}},
-        {{"dizevar", "list", "--format", ""}, {"sh"}},
+        {{"dizevar", "get", "-"}, {"-z", "--null", "--all", "--default", "--type", "--exact", "-h", "--help"}},
+        {{"dizevar", "list", "--format", ""}, {"sh", "json"}},
+        {{"dizevar", "get", "--type", ""}, {"bool", "int", "float"}},
+        {{"dizevar", "get", "--type", "int", "f\\ 1.ini", "a", ""}, {"c", "c2"}},
         {{"dizevar", "get", "wide.ini", ""}, {"s"}},
         {{"dizevar", "get", "--exact", "wide.ini", ""}, {" s "}},
         {{"dizevar", "get", "--exact", "wide.ini", "\\ s\\ ", ""}, {" k "}},

@@ -174,9 +174,6 @@ TEST_F(DelAndEdit, RefusesAWrongCommandLine) {
          "dizevar: --set: IDENT holds \"=\", which would end the ident when the file is read\n"},
         {{"del", "f.ini", "--set", "s", "k", "v"},
          "dizevar: option '--set' does not apply to 'del'\noptions of del: -n, --dry-run; --exact\n"},
-        {{"del", "-", "s"},
-         "dizevar: 'del' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a "
-         "file named \"-\"\nusage: dizevar del FILE SECTION [IDENT]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

@@ -47,6 +47,9 @@ TEST(DryRun, PatchGivesWhatTheEditWrites) {
         {"a file that does not exist", "", true, {"set", "f.ini", "s", "n", "1"}, 0},
         {"several hunks", LongFile(), false, kLongFileEdits, 0},
         {"--expect met", "[s]\nn=1\n", false, {"set", "--expect=1", "f.ini", "s", "n", "2"}, 0},
+        {"rewrite", "; c\n[a]\nk=1\n\n\n# n\n[b]\r\nx=2", false, {"rewrite", "f.ini"}, 0},
+        {"merge", "[a]\nk=1\n\n[b]\nx=2", false, {"merge", "f.ini", "patch.ini"}, 0},
+        {"merge into a file that does not exist", "", true, {"merge", "f.ini", "patch.ini"}, 0},
     };
     for (const DryRunCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,14 +58,16 @@ TEST(DryRun, PatchGivesWhatTheEditWrites) {
             WriteBytes(dry / "f.ini", c.before);
             WriteBytes(real / "f.ini", c.before);
         }
+        for (const ScratchDir* d : {&dry, &real}) WriteBytes(*d / "patch.ini", "[a]\nk=10\nn=1\n[c]\n[b]\ny=3\n");
         std::vector<std::string> args = c.args;
         args.insert(args.begin() + 1, "-n");
         const ToolRun shown = RunTool(args, dry.path());
         EXPECT_EQ(shown.exitCode, c.exitCode);
-        EXPECT_EQ(shown.err, "");
         EXPECT_EQ(std::filesystem::exists(dry / "f.ini"), !c.missing);
         if (!c.missing) EXPECT_EQ(ReadBytes(dry / "f.ini"), c.before);
-        EXPECT_EQ(RunTool(c.args, real.path()).exitCode, c.exitCode);
+        const ToolRun done = RunTool(c.args, real.path());
+        EXPECT_EQ(done.exitCode, c.exitCode);
+        EXPECT_EQ(shown.err, done.err);  // rewrite's report of what it drops, the same both times
         ASSERT_NE(ReadBytes(real / "f.ini"), c.before);
         EXPECT_TRUE(shown.out.starts_with("--- f.ini\n+++ f.ini\n@@ ")) << shown.out;
 #ifdef DIZEVAR_PATCH

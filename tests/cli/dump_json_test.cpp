@@ -1,5 +1,6 @@
-// dump's JSON: every code unit of a name, ident or value shows exactly, and
-// the text parses as JSON. Plain output carries what UTF-8 can.
+// dump's JSON: every character of a name, ident or value shows exactly, and
+// the text parses as JSON. A lone surrogate of a UTF-16 file, which UTF-8
+// cannot carry, reads as U+FFFD, in the JSON as in plain output.
 #include <gtest/gtest.h>
 
 #include "run_tool.h"
@@ -24,9 +25,9 @@ const char kJson[] =
     "[\n"
     "  {\"name\": \"q\\\"b\\\\s\", \"idents\": ["
     "[\"tab\\u0009x\", \"\\u0001\\u001f\\u007f\xC3\xA9\xF0\x9F\x98\x80\"], "
-    "[\"lone\", \"\\ud800x\\udc00\"], "
-    "[\"rev\", \"\\udc00\\ud800\"], "
-    "[\"end\", \"a\\udbff\"]]},\n"
+    "[\"lone\", \"\xEF\xBF\xBDx\xEF\xBF\xBD\"], "
+    "[\"rev\", \"\xEF\xBF\xBD\xEF\xBF\xBD\"], "
+    "[\"end\", \"a\xEF\xBF\xBD\"]]},\n"
     "  {\"name\": \"\", \"idents\": []}\n"
     "]\n";
 
@@ -36,7 +37,7 @@ protected:
     ScratchDir dir_;
 };
 
-TEST_F(DumpJson, EscapesWhatJsonNeedsAndKeepsEveryCodeUnit) {
+TEST_F(DumpJson, EscapesWhatJsonNeedsAndKeepsEveryCharacter) {
     ToolRun run = RunTool({"dump", "utf16.ini"}, dir_.path());
     EXPECT_EQ(run.out, kJson);
     EXPECT_EQ(run.err, "");
@@ -44,7 +45,7 @@ TEST_F(DumpJson, EscapesWhatJsonNeedsAndKeepsEveryCodeUnit) {
 }
 
 // A standard parser reads the output back to the same texts; written again
-// with only ASCII, each code unit shows as an escape.
+// with only ASCII, each character beyond it shows as an escape.
 TEST_F(DumpJson, ParsesWithPythonsJsonModule) {
 #ifndef DIZEVAR_PYTHON3
     GTEST_SKIP() << "python3 was not found when the tests were configured";
@@ -59,16 +60,16 @@ TEST_F(DumpJson, ParsesWithPythonsJsonModule) {
     EXPECT_EQ(parsed.out,
               "[{\"name\": \"q\\\"b\\\\s\", \"idents\": ["
               "[\"tab\\tx\", \"\\u0001\\u001f\\u007f\\u00e9\\ud83d\\ude00\"], "
-              "[\"lone\", \"\\ud800x\\udc00\"], "
-              "[\"rev\", \"\\udc00\\ud800\"], "
-              "[\"end\", \"a\\udbff\"]]}, "
+              "[\"lone\", \"\\ufffdx\\ufffd\"], "
+              "[\"rev\", \"\\ufffd\\ufffd\"], "
+              "[\"end\", \"a\\ufffd\"]]}, "
               "{\"name\": \"\", \"idents\": []}]\n");
 #endif
 }
 
-// Texts longer than the tool takes at a time: a surrogate pair or a lone
-// surrogate where one piece ends and the next begins.
-TEST(DumpJsonLongTexts, KeepPairsWholeAcrossPieces) {
+// Texts longer than the tool takes at a time: a character of several bytes
+// where one piece ends and the next begins.
+TEST(DumpJsonLongTexts, KeepCharactersWholeAcrossPieces) {
     ScratchDir dir;
     const std::u16string pairAcross =
         std::u16string(65535, u'a') + u"\U0001F600" + std::u16string(70000, u'b') + u'\xD800';
@@ -76,8 +77,8 @@ TEST(DumpJsonLongTexts, KeepPairsWholeAcrossPieces) {
     WriteBytes(dir / "long.ini", Utf16File(u"[" + pairAcross + u"]\r\n" + u"k=" + pairAcross + u"\r\n" + loneAcross +
                                            u"=" + loneAcross + u"\r\n"));
     const std::string pairJson =
-        '"' + std::string(65535, 'a') + "\xF0\x9F\x98\x80" + std::string(70000, 'b') + "\\ud800\"";
-    const std::string loneJson = '"' + std::string(65535, 'c') + "\\ud800x\"";
+        '"' + std::string(65535, 'a') + "\xF0\x9F\x98\x80" + std::string(70000, 'b') + "\xEF\xBF\xBD\"";
+    const std::string loneJson = '"' + std::string(65535, 'c') + "\xEF\xBF\xBDx\"";
     ToolRun run = RunTool({"dump", "long.ini"}, dir.path());
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out == "[\n  {\"name\": " + pairJson + ", \"idents\": [[\"k\", " + pairJson + "], [" + loneJson +
@@ -85,7 +86,7 @@ TEST(DumpJsonLongTexts, KeepPairsWholeAcrossPieces) {
         << "dump differs";
 }
 
-// UTF-8 cannot carry a lone surrogate: plain output shows U+FFFD for it.
+// Plain output shows U+FFFD for a lone surrogate too.
 TEST_F(DumpJson, PlainOutputShowsALoneSurrogateAsReplacementCharacter) {
     const struct {
         std::vector<std::string> args;

@@ -138,6 +138,7 @@ TEST_F(ListAndGetOptions, OptionsStandAnywhereAndDoubleDashEndsThem) {
 
 TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
     const std::string general = "usage: dizevar COMMAND FILE [SECTION [IDENT [VALUE]]]; try 'dizevar --help'\n";
+    const std::string commands = "commands: dump sections idents list get exists set del edit merge diff rewrite\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -156,13 +157,17 @@ TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
          "dizevar: option '--default' needs a value (--default=VALUE)\n" + general},
         {{"get", "--all=yes", "f.ini", "b", "k"}, "dizevar: option '--all' takes no value\n" + general},
         {{"list", "--all", "f.ini"},
-         "dizevar: option '--all' does not apply to 'list'\noptions of list: -z, --null; --format=sh; --exact\n"},
+         "dizevar: option '--all' does not apply to 'list'\noptions of list: -z, --null; --format=sh|json; "
+         "--prefix=PREFIX; "
+         "--exact\n"},
         {{"dump", "-z", "f.ini"}, "dizevar: option '-z' does not apply to 'dump'\noptions of dump: --exact\n"},
         {{"get", "--format=sh", "f.ini", "b", "k"},
          "dizevar: option '--format' does not apply to 'get'\noptions of get: -z, --null; --all; --default=VALUE; "
-         "--exact\n"},
+         "--type=bool|int|float; --exact\n"},
         {{"list", "--format=json", "f.ini", "b"},
-         "dizevar: unknown format 'json' for --format; the one there is: sh\n"},
+         "dizevar: list has no --format=json; its formats: sh (dump is JSON)\n"},
+        {{"list", "--format=yaml", "f.ini", "b"},
+         "dizevar: unknown format 'yaml' for --format; the formats there are: sh, json\n"},
         {{"list", "--format=sh", "f.ini"},
          "dizevar: --format=sh needs a SECTION\nusage: dizevar list --format=sh FILE SECTION\n"},
         {{"list", "--format=sh", "-z", "f.ini", "b"}, "dizevar: -z and --format=sh do not go together\n"},
@@ -171,10 +176,10 @@ TEST_F(ListAndGetOptions, OptionErrorsExit2AndSayWhy) {
 #endif
         {{"list", "f.ini", "b", "c"},
          "dizevar: wrong number of arguments for 'list'\nusage: dizevar list FILE [SECTION]\n"},
-        {{"-z"}, "dizevar: no command given\n" + general},
-        {{"set", "-", "s", "k", "v"},
-         "dizevar: 'set' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a file named \"-\"\n"
-         "usage: dizevar set FILE SECTION IDENT VALUE\n"},
+        {{"-z"}, "dizevar: no command given\n" + commands + general},
+        {{"rewrite", "-"},
+         "dizevar: 'rewrite' writes FILE, so FILE cannot be \"-\" (standard input); write ./- for a file named "
+         "\"-\"\nusage: dizevar rewrite FILE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);

@@ -179,7 +179,7 @@ TEST_F(QueryCommands, ReadingLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadBytes(dir_ / "f.ini"), kIni);
 }
 
-TEST(HelpText, ListsEveryCommandAndSaysWhatAnEditKeeps) {
+TEST(HelpText, ListsEveryCommandAndTheExitStatus) {
     ScratchDir dir;
     for (const char* option : {"--help", "-h"}) {
         ToolRun run = RunTool({option}, dir.path());
@@ -188,7 +188,7 @@ TEST(HelpText, ListsEveryCommandAndSaysWhatAnEditKeeps) {
         for (const char* line :
              {"  dump FILE ", "  sections FILE ", "  idents FILE SECTION ", "  get FILE SECTION IDENT ",
               "  exists FILE SECTION [IDENT] ", "  set FILE SECTION IDENT VALUE ", "  del FILE SECTION [IDENT] ",
-              "  edit FILE ", "  rewrite FILE ", "set, del and edit change FILE in its own text: every line"})
+              "  edit FILE ", "  rewrite FILE ", "Exit status: 0 done or found"})
             EXPECT_NE(run.out.find(line), std::string::npos) << line;
     }
 }

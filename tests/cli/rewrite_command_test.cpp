@@ -29,13 +29,18 @@ TEST_F(RewriteCommand, RewritesAnExistingFileInTheStoreLayout) {
     const struct {
         std::vector<std::string> set;
         std::string file;
+        std::string err;  // what rewrite says it drops or changes
     } steps[] = {
-        {{"a", "k", "new"}, "[a]\r\nk=new\r\n=# a note\r\n\r\n[b]\r\nx = 1\r\n\r\n"},
-        {{"a", "k2", " spaced "}, "[a]\r\nk=new\r\n=# a note\r\nk2= spaced \r\n\r\n[b]\r\nx = 1\r\n\r\n"},
-        {{"c", "", ""}, "[a]\r\nk=new\r\n=# a note\r\nk2= spaced \r\n\r\n[b]\r\nx = 1\r\n\r\n[c]\r\n=\r\n\r\n"},
+        {{"a", "k", "new"},
+         "[a]\r\nk=new\r\n=# a note\r\n\r\n[b]\r\nx = 1\r\n\r\n",
+         "dizevar: rewrite drops 1 line before the first section, 1 blank line; turns 1 comment line into an entry; "
+         "changes 5 line ends to CR LF\n"},
+        {{"a", "k2", " spaced "}, "[a]\r\nk=new\r\n=# a note\r\nk2= spaced \r\n\r\n[b]\r\nx = 1\r\n\r\n", ""},
+        {{"c", "", ""}, "[a]\r\nk=new\r\n=# a note\r\nk2= spaced \r\n\r\n[b]\r\nx = 1\r\n\r\n[c]\r\n=\r\n\r\n", ""},
         {{"B", "x ", "caf\xC3\xA9"},
          "\xEF\xBB\xBF[a]\r\nk=new\r\n=# a note\r\nk2= spaced \r\n\r\n[b]\r\nx = 1\r\n\r\n[c]\r\n=\r\n\r\n"
-         "[B]\r\nx =caf\xC3\xA9\r\n\r\n"},
+         "[B]\r\nx =caf\xC3\xA9\r\n\r\n",
+         "dizevar: rewrite changes the encoding\n"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.set[0] + "/" + step.set[1]);
@@ -43,7 +48,7 @@ TEST_F(RewriteCommand, RewritesAnExistingFileInTheStoreLayout) {
         ASSERT_EQ(RunTool({"set", "--exact", "f.ini", step.set[0], step.set[1], step.set[2]}, dir_.path()).exitCode, 0);
         ToolRun run = RunTool({"rewrite", "f.ini"}, dir_.path());
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, step.err);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadBytes(dir_ / "f.ini"), step.file);
         ToolRun get = RunTool({"get", "--exact", "f.ini", step.set[0], step.set[1]}, dir_.path());

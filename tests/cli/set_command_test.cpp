@@ -169,8 +169,13 @@ TEST_F(SetCommand, FailsWithTheStoreMessageAndWritesNothing) {
         std::string file;
         std::string err;
     } cases[] = {
+#ifdef _WIN32  // the store's message, which names the file
         {"missing/x.ini",
          "dizevar: Cannot create file \"" + Utf8(abs / "missing" / "x.ini") + "\". " + NoSuchFolder() + "\n"},
+#else
+        {"missing/x.ini",
+         "dizevar: cannot create a new file in folder \"" + Utf8(abs / "missing") + "\": " + NoSuchFolder() + "\n"},
+#endif
         {"folder", "dizevar: Cannot open file \"" + Utf8(abs / "folder") + "\". " + IsAFolder() + "\n"},
 #ifdef _WIN32  // Windows tells a file on the way from a missing folder only once it tries to create one
         {"plain/x.ini",

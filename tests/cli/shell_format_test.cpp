@@ -4,6 +4,8 @@
 // make the exit status 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "run_tool.h"
 #include "test_support.h"
 
@@ -127,6 +129,46 @@ TEST(ShellFormat, AMissingOrEmptySection) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.exitCode, c.exitCode);
     }
+}
+
+// --prefix: every variable is named PREFIX and the ident, so a file that
+// holds PATH or IFS cannot overwrite the shell's own; an ident that is no
+// name alone may be one after the prefix.
+TEST(ShellFormat, APrefixKeepsTheShellsOwnVariables) {
+    ScratchDir dir;
+    WriteBytes(dir / "f.ini", "[s]\nPATH=/nowhere\nIFS=x\n1st=one\na-b=skipped\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int exitCode;
+    } cases[] = {
+        {{"list", "--format=sh", "--prefix=cfg_", "f.ini", "s"},
+         "cfg_PATH='/nowhere'\ncfg_IFS='x'\ncfg_1st='one'\n",
+         "dizevar: skipped the ident \"a-b\", which is not a shell variable name\n",
+         1},
+        {{"list", "--prefix=1x", "--format=sh", "f.ini", "s"},
+         "",
+         "dizevar: the PREFIX of --prefix, '1x', does not begin a shell variable name (an ASCII letter or _, then "
+         "letters, digits, _)\n",
+         2},
+        {{"list", "--prefix=p", "f.ini", "s"},
+         "",
+         "dizevar: --prefix names shell variables: it goes with --format=sh\n",
+         2},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = RunTool(c.args, dir.path());
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+    }
+    ToolRun eval = Shell("/bin/sh",
+                         "eval \"$(\"$0\" list --format=sh --prefix=cfg_ f.ini s 2>/dev/null)\"; "
+                         "printf '%s|%s|%s' \"$cfg_PATH\" \"$cfg_1st\" \"$PATH\"",
+                         dir.path());
+    const char* path = std::getenv("PATH");
+    EXPECT_EQ(eval.out, "/nowhere|one|" + std::string(path ? path : ""));
 }
 
 }  // namespace

@@ -1,18 +1,9 @@
 // FILE "-": standard input, read to its end whatever it is (a pipe, a file,
-// a folder by mistake, nothing at all), decoded exactly as a file is, and
-// never left behind in the temporary folder.
+// a folder by mistake, nothing at all) and decoded exactly as a file is,
+// in memory.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <random>
-#include <thread>
-#endif
+#include <tuple>
 
 #include "run_tool.h"
 #include "test_support.h"
@@ -122,28 +113,21 @@ TEST(StandardInput, DotSlashDashIsAFile) {
     EXPECT_EQ(RunToolWithInput({"get", "-", "file", "k"}, dir.path(), "[file]\nk=from stdin\n").out, "from stdin\n");
 }
 
-// POSIX reasons and TMPDIR; Windows has its own in cli_windows_test.cpp.
+// POSIX reasons; Windows has its own in cli_windows_test.cpp.
 #ifndef _WIN32
-TEST(StandardInput, ErrorsNameStandardInputAndLeaveNothingBehind) {
+TEST(StandardInput, ErrorsNameStandardInput) {
     ScratchDir dir;
-    std::filesystem::create_directory(dir / "tmp");
-    WriteBytes(dir / "plain", "x");
-    const std::string tmp = "TMPDIR=" + (dir / "tmp").string();
     const struct {
         const char* what;
         RunSetup setup;
         std::string err;
     } cases[] = {
         {"a folder as stdin",
-         {dir.path(), {}, dir.path(), false, {tmp}, {}},
+         {dir.path(), {}, dir.path(), false, {}, {}},
          "dizevar: cannot read standard input: Is a directory\n"},
         {"stdin closed",
-         {dir.path(), {}, "/dev/null", true, {tmp}, {}},
+         {dir.path(), {}, "/dev/null", true, {}, {}},
          "dizevar: cannot read standard input: Bad file descriptor\n"},
-        {"TMPDIR a file",
-         {dir.path(), std::string("[s]\nk=v\n"), "/dev/null", false, {"TMPDIR=" + (dir / "plain").string()}, {}},
-         "dizevar: cannot keep standard input in a temporary file in " + (dir / "plain").string() +
-             ": Not a directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,65 +136,27 @@ TEST(StandardInput, ErrorsNameStandardInputAndLeaveNothingBehind) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.exitCode, 2);
     }
-    // Loaded, answered, and the copy removed; a missing entry ends the same way.
-    RunSetup ok{dir.path(), std::string("[s]\nk=v\n"), "/dev/null", false, {tmp}, {}};
-    EXPECT_EQ(RunTool({"get", "-", "s", "k"}, ok).out, "v\n");
-    EXPECT_EQ(RunTool({"get", "-", "s", "missing"}, ok).exitCode, 1);
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
-#endif
 
-#ifndef _WIN32
-// The tool ended by a signal at random moments while it holds its copy of a
-// large standard input: nothing is ever left in the temporary folder.
-TEST(StandardInput, ACopyIsNeverLeftBehindByASignal) {
+// Standard input is parsed in memory: no temporary folder is needed, not
+// even for 3 MB of it, so a TMPDIR that cannot hold a file (a path through
+// a regular file; as root, mode bits would deny nothing) changes nothing.
+TEST(StandardInput, NeedsNoTemporaryFile) {
     ScratchDir dir;
-    std::filesystem::create_directory(dir / "tmp");
+    WriteBytes(dir / "plain", "x");
     std::string ini = "[big]\n";
-    for (int i = 0; i < 400000; ++i) ini += "k" + std::to_string(i) + "=value\n";
-    WriteBytes(dir / "in.ini", ini);
-    const std::string tmpdir = "TMPDIR=" + (dir / "tmp").string();
-
-    // The tool on `in.ini`, ended by `signal` after `delay` (never when
-    // negative).
-    auto run = [&](std::chrono::microseconds delay, int signal) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int in = ::open((dir / "in.ini").c_str(), O_RDONLY);
-            const int out = ::open("/dev/null", O_WRONLY);
-            if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(120);
-            ::putenv(const_cast<char*>(tmpdir.c_str()));
-            ::execl(DIZEVAR_TOOL, DIZEVAR_TOOL, "sections", "-", static_cast<char*>(nullptr));
-            ::_exit(121);
-        }
-        if (delay.count() >= 0) {
-            std::this_thread::sleep_for(delay);
-            ::kill(child, signal);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return status;
-    };
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(run(std::chrono::microseconds(-1), 0), 0);
-    const auto runTime =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-
-    const int signals[] = {SIGKILL, SIGINT, SIGTERM, SIGHUP};
-    std::mt19937 random(20260420);
-    int left = 0, killed = 0;
-    for (int round = 0; round < 40; ++round) {
-        const int status =
-            run(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, runTime.count())(random)),
-                signals[round % 4]);
-        killed += WIFSIGNALED(status) ? 1 : 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir / "tmp")) {
-            ++left;
-            std::filesystem::remove(entry.path());
-        }
+    while (ini.size() < 3'000'000) ini += "k" + std::to_string(ini.size()) + "=" + std::string(40, 'v') + "\n";
+    ini += "last=yes\n";
+    RunSetup setup{dir.path(), ini, {}, false, {"TMPDIR=" + (dir / "plain" / "tmp").string()}, {}};
+    for (const auto& [args, out, exitCode] :
+         {std::tuple<std::vector<std::string>, std::string, int>{{"get", "-", "big", "last"}, "yes\n", 0},
+          {{"get", "-", "big", "missing"}, "", 1},
+          {{"get", "--exact", "-", "big", "last"}, "yes\n", 0}}) {
+        ToolRun run = RunTool(args, setup);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, exitCode);
     }
-    EXPECT_EQ(left, 0) << "copies left in the temporary folder";
-    EXPECT_GT(killed, 0);  // the signals fell while the tool ran
 }
 #endif
 

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,7 +40,7 @@ namespace dizevar {
 /// One operation of an edit.
 struct DIZEVAR_API TIniEdit {
     /// What the operation does.
-    enum class TKind { Set, DeleteEntry, DeleteSection };
+    enum class TKind { Set, DeleteEntry, DeleteSection, AddSection };
 
     TKind kind = TKind::Set;    ///< what it does
     std::u16string section;     ///< the section it works on (the last of that name)
@@ -64,6 +65,10 @@ struct DIZEVAR_API TIniEdit {
     /// next header; of the common reading's section before the first header,
     /// only the entry lines (its comments and blank lines stay).
     static TIniEdit DeleteSection(std::u16string_view Section);
+    /// Adds an empty section of that name at the end of the text, as Set
+    /// adds a missing one, unless a section of that name exists (in the
+    /// common reading the section "" always does: it needs no header).
+    static TIniEdit AddSection(std::u16string_view Section);
 };
 
 /// What an edit did.
@@ -131,5 +136,27 @@ DIZEVAR_API TEditPreview PreviewEditINI(std::u16string_view Path, std::span<cons
 /// Throws EEditError for a file that holds bytes but no line, and the file
 /// errors as EditINI does (a missing file is an EFOpenError).
 DIZEVAR_API TEditStatus RewriteINI(std::u16string_view Path, std::chrono::milliseconds LockWait = kEditLockWait);
+
+/// What a rewrite in the store's layout drops or changes of a file, counted.
+struct TRewriteReport {
+    size_t linesBeforeFirstSection = 0;  ///< lines before the first header, which no section holds
+    size_t blankLines = 0;               ///< empty lines, but for the one the layout ends each section with
+    size_t commentsMadeEntries = 0;      ///< comment lines without "=", written as entries ("=; note")
+    size_t lineEndsChanged = 0;          ///< kept lines whose line end is not CR LF, or that have none
+    bool encodingChanged = false;        ///< the encoding or its byte-order mark changes
+};
+
+/// What RewriteINI would make of a file, writing nothing.
+struct TRewritePreview {
+    TEditStatus status = TEditStatus::Unchanged;  ///< Changed when a rewrite would write the file
+    std::string before;                           ///< the file's bytes now
+    std::string after;                            ///< the bytes a rewrite would write, when Changed
+    TRewriteReport report;                        ///< what it would drop or change
+};
+
+/// Previews RewriteINI on the file at `Path`: nothing is written and no lock
+/// is taken. Throws as RewriteINI does, but never EFCreateError, EWriteError
+/// or EFLockError.
+DIZEVAR_API TRewritePreview PreviewRewriteINI(std::u16string_view Path);
 
 }  // namespace dizevar

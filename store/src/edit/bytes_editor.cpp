@@ -22,7 +22,8 @@ using detail::TTextEncoding;
 
 // Refuses a set whose line the file would give back as something else in `reading`.
 void CheckKeptByFile(const TIniEdit& edit, TIniReading reading) {
-    if (edit.kind != TIniEdit::TKind::Set) return;  // a delete of such a name finds nothing
+    // A delete of such a name finds nothing.
+    if (edit.kind != TIniEdit::TKind::Set && edit.kind != TIniEdit::TKind::AddSection) return;
     const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value, reading);
     if (!unkept) return;
     std::string message = UnkeptTextMessage(*unkept, "the section name", "the ident", "the value");
@@ -44,7 +45,7 @@ const char* EncodingName(TTextEncoding encoding) {
 // Refuses a set whose texts the file's encoding cannot write: the file
 // keeps its encoding whole.
 void CheckWritable(const TIniEdit& edit, TTextEncoding encoding) {
-    if (edit.kind != TIniEdit::TKind::Set) return;
+    if (edit.kind != TIniEdit::TKind::Set && edit.kind != TIniEdit::TKind::AddSection) return;
     const struct {
         const char* what;
         const std::u16string& text;
@@ -75,7 +76,7 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     out.kind = edit.kind;
     out.existingOnly = edit.existingOnly;
     // A name the encoding cannot write is in no line of the file.
-    const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection;
+    const bool usesIdent = edit.kind != TIniEdit::TKind::DeleteSection && edit.kind != TIniEdit::TKind::AddSection;
     const auto writable = [&](std::u16string_view text) {
         return detail::FindUnwritable(text, encoding) == std::u16string_view::npos;
     };
@@ -88,6 +89,11 @@ detail::TUnitEdit<Unit> InUnits(const TIniEdit& edit, TTextEncoding encoding) {
     if (!out.findable) return out;
     out.section = InUnits<Unit>(edit.section, encoding);
     if (usesIdent) out.ident = InUnits<Unit>(edit.ident, encoding);  // a section delete may carry any ident
+    if (edit.kind == TIniEdit::TKind::AddSection) {
+        std::u16string header;
+        detail::PutHeaderLine(edit.section, [&](std::u16string_view piece) { header += piece; });
+        out.headerLine = InUnits<Unit>(header, encoding);
+    }
     if (edit.kind == TIniEdit::TKind::Set) {
         out.value = InUnits<Unit>(edit.value, encoding);
         std::u16string header, entry, tail;
@@ -141,6 +147,10 @@ TIniEdit TIniEdit::DeleteEntry(std::u16string_view Section, std::u16string_view 
 
 TIniEdit TIniEdit::DeleteSection(std::u16string_view Section) {
     return {TKind::DeleteSection, std::u16string(Section), {}, {}, false, std::nullopt};
+}
+
+TIniEdit TIniEdit::AddSection(std::u16string_view Section) {
+    return {TKind::AddSection, std::u16string(Section), {}, {}, false, std::nullopt};
 }
 
 namespace detail {

@@ -11,6 +11,7 @@
 #include "text/text_encoding.h"
 #include "edit/bytes_editor.h"
 #include "edit/file_editor.h"
+#include "edit/rewrite_report.h"
 #include "file/file_reader.h"
 #include "platform/file_error.h"
 #include "file/saved_layout.h"
@@ -90,20 +91,41 @@ TEditPreview PreviewEditINI(std::u16string_view path, std::span<const TIniEdit> 
     return preview;
 }
 
+namespace {
+
+// The layout the rewrite writes for a file's bytes: no bytes for a file
+// without lines, whose store is empty. Throws EEditError naming `file` for
+// bytes that give no line.
+std::string RewrittenBytes(const std::string& bytes, const fs::path& file) {
+    try {
+        detail::CheckReadsAsText(bytes, detail::DetectEncoding(bytes));
+    } catch (const EEditError& e) {
+        detail::ThrowFileError(detail::TFileVerb::Edit, file, e.what());
+    }
+    const std::optional<detail::TSavedBytes> layout = detail::SavedLayoutOf(bytes);
+    return layout ? std::string(layout->View()) : std::string();
+}
+
+}  // namespace
+
+TRewritePreview PreviewRewriteINI(std::u16string_view path) {
+    const fs::path file = platform::PathFromText(path);
+    TRewritePreview preview;
+    preview.before = detail::ReadFileBytes(file);
+    preview.after = RewrittenBytes(preview.before, file);
+    preview.report = detail::RewriteReportOf(preview.before, preview.after);
+    preview.status = preview.after == preview.before ? TEditStatus::Unchanged : TEditStatus::Changed;
+    if (preview.status != TEditStatus::Changed) preview.after.clear();
+    return preview;
+}
+
 TEditStatus RewriteINI(std::u16string_view path, std::chrono::milliseconds lockWait) {
     const fs::path file = platform::PathFromText(path);
     const Clock::time_point deadline = Clock::now() + lockWait;
     for (;;) {
         platform::TEditedFile locked = *platform::OpenForEdit(file, deadline, lockWait, false);
         const std::string bytes = ReadWhole(locked, 0);
-        try {
-            detail::CheckReadsAsText(bytes, detail::DetectEncoding(bytes));
-        } catch (const EEditError& e) {
-            detail::ThrowFileError(detail::TFileVerb::Edit, file, e.what());
-        }
-        // A file without lines leaves the store empty, whose layout is no bytes.
-        const std::optional<detail::TSavedBytes> layout = detail::SavedLayoutOf(bytes);
-        const std::string_view rewritten = layout ? layout->View() : std::string_view();
+        const std::string rewritten = RewrittenBytes(bytes, file);
         if (rewritten == bytes) return TEditStatus::Unchanged;
         if (locked.Replace(rewritten)) return TEditStatus::Changed;
     }

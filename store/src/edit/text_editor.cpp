@@ -91,6 +91,7 @@ TEditStatus TTextEditor<Unit>::Apply(const TUnitEdit<Unit>& edit) {
     case TIniEdit::TKind::Set: return Set(edit);
     case TIniEdit::TKind::DeleteEntry: return DeleteEntry(edit);
     case TIniEdit::TKind::DeleteSection: return DeleteSection(edit);
+    case TIniEdit::TKind::AddSection: return Set(edit);
     }
     return TEditStatus::Unchanged;
 }
@@ -202,6 +203,12 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
         lastOpen = line.at.Open();
     });
 
+    // A section alone: its header, placed as a set places a new section's.
+    const bool sectionOnly = edit.kind == TIniEdit::TKind::AddSection;
+    if (sectionOnly) {
+        if (sectionFound || (common && section.empty())) return TEditStatus::Unchanged;
+        entryFound = false;
+    }
     if (edit.expects) {
         if (!entryFound) {
             fCurrent.reset();
@@ -281,7 +288,7 @@ TEditStatus TTextEditor<Unit>::Set(const TUnitEdit<Unit>& edit) {
         }
         added += edit.headerLine;
         added += eol;
-        addEntryLine(StyleOf(units, lastStyle));
+        if (!sectionOnly) addEntryLine(StyleOf(units, lastStyle));
     }
     Splice(at, 0, added);
     return TEditStatus::Changed;

@@ -61,6 +61,7 @@ public:
 private:
     using TView = std::basic_string_view<Unit>;
 
+    // Set, and AddSection, which adds a missing section's header as Set does.
     TEditStatus Set(const TUnitEdit<Unit>& edit);
     TEditStatus DeleteEntry(const TUnitEdit<Unit>& edit);
     TEditStatus DeleteSection(const TUnitEdit<Unit>& edit);

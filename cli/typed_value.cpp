@@ -1,0 +1,45 @@
+#include "typed_value.h"
+
+#include <cstdint>
+
+#include "dizevar/ini_values.h"
+
+namespace dizevar::cli {
+
+std::optional<TValueType> ValueTypeNamed(std::string_view name) {
+    if (name == "bool") return TValueType::Bool;
+    if (name == "int") return TValueType::Int;
+    if (name == "float") return TValueType::Float;
+    return std::nullopt;
+}
+
+// An integer is taken within 64 bits, signed or, beyond INT64_MAX, unsigned,
+// so that every integer some program's type can hold passes.
+std::optional<std::string> NormalForm(std::string_view text, TValueType type) {
+    switch (type) {
+    case TValueType::Text: return std::string(text);
+    case TValueType::Bool:
+        if (const std::optional<bool> b = ParseBool(text)) return *b ? "true" : "false";
+        return std::nullopt;
+    case TValueType::Int:
+        if (const std::optional<int64_t> n = ParseInteger<int64_t>(text)) return std::to_string(*n);
+        if (const std::optional<uint64_t> n = ParseInteger<uint64_t>(text)) return std::to_string(*n);
+        return std::nullopt;
+    case TValueType::Float:
+        if (const std::optional<double> d = ParseDouble(text)) return FormatDouble(*d);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string_view TypeDescription(TValueType type) {
+    switch (type) {
+    case TValueType::Text: return "a text";
+    case TValueType::Bool: return "a boolean (true/false, yes/no, on/off, 1/0)";
+    case TValueType::Int: return "an integer (decimal or 0x hexadecimal, within 64 bits)";
+    case TValueType::Float: return "a number";
+    }
+    return {};
+}
+
+}  // namespace dizevar::cli
