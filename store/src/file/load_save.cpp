@@ -153,6 +153,22 @@ bool detail::LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sectio
     return LoadSections(RawBytes(bytes, TRawLayout::AtStart), sections, reading);
 }
 
+bool detail::LoadSectionsOverBytes(std::string_view bytes, TSectionTable& sections, TIniReading reading) {
+    const TByteOrderMark mark = MarkOf(bytes);
+    // UTF-16 is converted, a big-endian text after it is turned around
+    // where it lies: that needs a copy of its own.
+    if (bytes.empty() || mark == TByteOrderMark::Utf16Le || mark == TByteOrderMark::Utf16Be)
+        return LoadSectionsFromBytes(bytes, sections, reading);
+    // Laid out as RawTextFor lays out the bytes of other encodings at the
+    // start; a Windows-1252 text is only read, into a buffer of its own.
+    TRawText raw;
+    raw.bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+    raw.data = TUnitBlock::Borrowed(reinterpret_cast<char16_t*>(raw.bytes));
+    raw.size = bytes.size();
+    raw.mark = mark;
+    return LoadSections(std::move(raw), sections, reading);
+}
+
 std::optional<detail::TSavedBytes> detail::SavedLayoutOf(std::string_view bytes) {
     TSectionTable sections;
     if (!LoadSections(RawBytes(bytes, TRawLayout::AtStart), sections, TIniReading::Exact)) return std::nullopt;

@@ -213,6 +213,14 @@ inline std::string Utf16ToGeneralisedUtf8(std::u16string_view text) {
     return form;
 }
 
+// Whether the generalised form `form` holds a lone surrogate, so that its
+// UTF-8 differs from it; a scan for its lead byte, which most texts lack.
+inline bool HoldsLoneSurrogate(std::string_view form) {
+    for (size_t i = form.find('\xED'); i != std::string_view::npos && i + 1 < form.size(); i = form.find('\xED', i + 1))
+        if (static_cast<unsigned char>(form[i + 1]) >= 0xA0) return true;
+    return false;
+}
+
 // Turns the lone surrogates of the generalised form p[0, n) into U+FFFD, in
 // place (both take three bytes): the UTF-8 that WriteUtf8 writes for the
 // same text. Returns whether there was one.
