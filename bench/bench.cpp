@@ -27,6 +27,7 @@
 #include "edit_bench.h"
 #include "tool_bench.h"
 #include "peer.h"
+#include "process_bench.h"
 
 using namespace bench;
 
@@ -38,7 +39,7 @@ struct TOptions {
     std::filesystem::path corpus = "build-bench/corpus";
     int reps = 5;
     bool quick = false;
-    std::string part;  // load, lookup, typed, write, save, edit or tool; empty: all
+    std::string part;  // load, process, lookup, typed, write, save, edit or tool; empty: all
 };
 
 // The store's common reading right after its exact one, so that both load
@@ -310,7 +311,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(
                 stderr,
-                "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|lookup|typed|write|save|edit|tool]\n",
+                "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|process|lookup|typed|write|save|edit|tool]\n",
                 argv[0]);
             return 2;
         }
@@ -381,6 +382,47 @@ int main(int argc, char** argv) {
                 addTarget(*w->rss / kMB / w->mb <= 3.0,
                           "peak memory after loading wide.ini: " + Fmt("%.2f", *w->rss / kMB / w->mb) +
                               "x the file (at most 3x)");
+        }
+
+        // Whole processes, fresh and after a churn, with and without huge pages.
+        if (wants("process")) {
+#ifdef DIZEVAR_TOOL
+            TProcessOptions po;
+            po.tool = DIZEVAR_TOOL;
+            po.floorArgs = {self, "--load", peers[0].name};
+            po.reps = opt.reps;
+            const std::vector<TProcessRow> rows = MeasureProcesses(files, po, Check);
+            std::printf(
+                "\n## Whole processes: dizevar sections FILE against the floor program (%d runs each; "
+                "churned: each run right after another process wrote and freed %zu MB; hint off: the process "
+                "may not have transparent huge pages)\n\n",
+                opt.reps, po.churnBytes >> 20);
+            std::printf(
+                "| file | memory | huge pages | floor median ms | dizevar median ms | median x floor | slowest x floor "
+                "| dizevar peak RSS MB | RSS x file | floor RSS x file "
+                "|\n|---|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+            for (const TProcessRow& r : rows) {
+                if (r.floor.seconds.empty() || r.tool.seconds.empty()) continue;
+                const double floor = Median(r.floor.seconds), tool = Median(r.tool.seconds);
+                const double slowest = *std::max_element(r.tool.seconds.begin(), r.tool.seconds.end());
+                const double rss = Median(r.tool.rssBytes) / kMB;
+                std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.1f | %.2f | %.2f |\n", r.file.c_str(),
+                            r.churned ? "churned" : "fresh", r.hint ? "hint on" : "off", floor * 1e3, tool * 1e3,
+                            tool / floor, slowest / floor, rss, rss / r.mb, Median(r.floor.rssBytes) / kMB / r.mb);
+                const std::string state =
+                    std::string(r.churned ? "churned" : "fresh") + ", " + (r.hint ? "hint on" : "huge pages off");
+                const double rssLimit = r.utf16 ? 2.5 : 1.5;
+                if (!r.utf16)
+                    addTarget(tool / floor <= 1.5 && slowest / floor <= 2.5,
+                              "dizevar sections " + r.file + " (" + state + "): median " + Fmt("%.2f", tool / floor) +
+                                  "x, slowest " + Fmt("%.2f", slowest / floor) + "x the floor (at most 1.5x and 2.5x)");
+                addTarget(rss / r.mb <= rssLimit, "dizevar sections " + r.file + " (" + state + "): peak memory " +
+                                                      Fmt("%.2f", rss / r.mb) + "x the file (at most " +
+                                                      Fmt("%.1f", rssLimit) + "x)");
+            }
+#else
+            std::printf("\n(The process part needs the dizevar tool: configure with -DDIZEVAR_BUILD_CLI=ON.)\n");
+#endif
         }
 
         // Lookups, on the small and the widest file: spread over every

@@ -26,7 +26,7 @@ struct TRecordForm {
     char end;
 };
 
-void WriteRecord(TOutput& out, const TRecordForm& form, const std::string* section, const TIniEntry& entry) {
+void WriteRecord(TOutput& out, const TRecordForm& form, const std::string_view* section, const TIniEntry& entry) {
     std::string record;
     if (section) {
         record += *section;
@@ -41,12 +41,13 @@ void WriteRecord(TOutput& out, const TRecordForm& form, const std::string* secti
 
 // Each variable is named `prefix` and the ident. Exit 1 when an ident was
 // skipped, so that a script can tell that it did not get every entry.
-int WriteShellAssignments(TOutput& out, std::span<const TIniEntry> entries, const std::string& prefix) {
+int WriteShellAssignments(TOutput& out, const TIniSection::TEntries& entries, const std::string& prefix) {
     bool skipped = false;
     std::string line;
     std::string name;
     for (const TIniEntry& entry : entries) {
-        name = prefix + entry.Ident();
+        name = prefix;
+        name += entry.Ident();
         if (!IsShellName(name)) {
             ShowMessage("dizevar: skipped the ident " + JsonQuoted(entry.Ident()) +
                         ", which is not a shell variable name\n");
@@ -77,11 +78,13 @@ int RunList(const TRequest& request, TOutput& out) {
 
     const TIniDocument doc = ReadDocument(args[0], options.reading);
     if (!oneSection) {
-        for (const TIniSection& section : doc.Sections())
-            for (const TIniEntry& entry : section.Entries()) WriteRecord(out, form, &section.Name(), entry);
+        for (const TIniSection& section : doc.Sections()) {
+            const std::string_view name = section.Name();
+            for (const TIniEntry& entry : section.Entries()) WriteRecord(out, form, &name, entry);
+        }
         return kExitOk;
     }
-    const TIniSection* section = LastSection(doc, Utf16ToUtf8(args[1]));
+    const std::optional<TIniSection> section = LastSection(doc, Utf16ToUtf8(args[1]));
     if (!section) return kExitNotFound;
     if (options.format == TFormat::Shell)
         return WriteShellAssignments(out, section->Entries(), options.prefix.value_or(""));

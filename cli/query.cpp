@@ -9,13 +9,14 @@ int64_t SectionPosition(const TIniDocument& doc, std::string_view name) {
     return -1;
 }
 
-const TIniSection* LastSection(const TIniDocument& doc, std::string_view name) {
+std::optional<TIniSection> LastSection(const TIniDocument& doc, std::string_view name) {
     const int64_t at = SectionPosition(doc, name);
-    return at < 0 ? nullptr : &doc.Sections()[static_cast<size_t>(at)];
+    if (at < 0) return std::nullopt;
+    return doc.Sections()[static_cast<size_t>(at)];
 }
 
 int64_t EntryPosition(const TIniDocument& doc, std::string_view section, std::string_view ident) {
-    const TIniSection* found = LastSection(doc, section);
+    const std::optional<TIniSection> found = LastSection(doc, section);
     if (!found) return -1;
     const auto entries = found->Entries();
     for (size_t j = entries.size(); j-- > 0;)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "dizevar/ini_document.h"
@@ -10,7 +11,7 @@
 namespace dizevar::cli {
 
 // The last section named `name`, which answers for that name, or null.
-const TIniSection* LastSection(const TIniDocument& doc, std::string_view name);
+std::optional<TIniSection> LastSection(const TIniDocument& doc, std::string_view name);
 
 // The position of that section among all sections of the file, repeated
 // ones included, from 0; -1 when there is none.

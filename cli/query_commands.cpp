@@ -85,7 +85,7 @@ int RunSections(const TRequest& request, TOutput& out) {
 // Every ident of the last section of that name, repeated ones included.
 int RunIdents(const TRequest& request, TOutput& out) {
     const TIniDocument doc = ReadDocument(request.args[0], request.options.reading);
-    const TIniSection* section = LastSection(doc, Utf16ToUtf8(request.args[1]));
+    const std::optional<TIniSection> section = LastSection(doc, Utf16ToUtf8(request.args[1]));
     if (!section) return kExitNotFound;
     const char end = ItemEnd(request.options);
     for (const TIniEntry& entry : section->Entries()) WriteItem(out, entry.Ident(), end);

@@ -2,6 +2,7 @@
 // lossless changes, and a save that keeps what others wrote meanwhile.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -43,7 +44,8 @@ TEST(IniDocument, AnswersAsTheStoreDoesInUtf8) {
 
     std::vector<std::string> seen;
     for (const auto& s : doc.Sections())
-        for (const auto& e : s.Entries()) seen.push_back(s.Name() + "/" + e.Ident() + "=" + e.Value());
+        for (const auto& e : s.Entries())
+            seen.push_back(std::string(s.Name()) + "/" + std::string(e.Ident()) + "=" + std::string(e.Value()));
     EXPECT_EQ(seen, (std::vector<std::string>{"window/width=640", "window/visible=yes", "window/ratio=1.5",
                                               "window/title=Caf\xC3\xA9", "paths/dir=/a", "paths/dir=/b",
                                               "window/width=800", "window/bad=12px"}));
@@ -151,6 +153,53 @@ TEST(IniDocument, KeepsTheFilesEncoding) {
     narrow.Set("s", "k", "\xE2\x82\xAC");
     EXPECT_EQ(narrow.Bytes(), "[s]\nk=\x80\n");
     EXPECT_THROW(narrow.Set("s", "k", "\xE4\xB8\xAD"), EEditError);  // a character Windows-1252 lacks
+}
+
+// UTF-8 cannot carry a lone surrogate of a UTF-16 file: every answer shows
+// it as U+FFFD, and that name finds it again.
+TEST(IniDocument, ShowsALoneSurrogateAsTheReplacementCharacter) {
+    for (ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian}) {
+        const TIniDocument doc =
+            TIniDocument::Parse(Utf16File(u"[a\xD800]\r\nk\xDC00=v\xD800\r\nn=\xD83D\xDE00\r\n", order));
+        const std::string a = "a\xEF\xBF\xBD", k = "k\xEF\xBF\xBD", v = "v\xEF\xBF\xBD";
+        EXPECT_EQ(doc.SectionNames(), std::vector<std::string>{a});
+        EXPECT_EQ(doc.Idents(a), (std::vector<std::string>{k, "n"}));
+        EXPECT_EQ(doc.Get(a, k), v);
+        EXPECT_EQ(doc.GetAll(a, k), std::vector<std::string>{v});
+        EXPECT_EQ(doc.Get(a, "n"), "\xF0\x9F\x98\x80");  // a pair is one character
+        ASSERT_EQ(doc.Sections().size(), 1u);
+        const TIniSection section = doc.Sections()[0];
+        EXPECT_EQ(section.Name(), a);
+        const TIniEntry entry = section.Entries()[0];
+        const TIniEntry copy = entry;  // holds its own text
+        EXPECT_EQ(copy.Ident(), k);
+        EXPECT_EQ(copy.Value(), v);
+    }
+}
+
+// Copies share the bytes and the table of a load; a change, or the end of
+// one of them, leaves the others as they were.
+TEST(IniDocument, ACopyOutlivesTheChangesAndTheEndOfItsOriginal) {
+    ScratchDir dir;
+    WriteBytes(dir.path() / "f.ini", kFile);
+    auto original = std::make_unique<TIniDocument>(TIniDocument::Load(dir.path() / "f.ini", TIniReading::Exact));
+    const TIniDocument copy = *original;
+    std::vector<TIniDocument> moved;
+    moved.push_back(TIniDocument(*original));
+    original->Set("window", "width", "1");
+    original->DeleteSection("paths");
+    EXPECT_EQ(original->Get("window", "width"), "1");
+    EXPECT_FALSE(original->Has("paths"));
+    original.reset();
+    for (int i = 0; i < 8; ++i) moved.push_back(moved.front());  // moves the first one as the vector grows
+    for (const TIniDocument* doc : std::vector<const TIniDocument*>{&copy, &moved.front()}) {
+        EXPECT_EQ(doc->Bytes(), kFile);
+        EXPECT_EQ(doc->Get("window", "width"), "800");
+        EXPECT_EQ(doc->GetAll("paths", "dir"), (std::vector<std::string>{"/a", "/b"}));
+        std::vector<std::string> names;
+        for (const auto& s : doc->Sections()) names.emplace_back(s.Name());
+        EXPECT_EQ(names, (std::vector<std::string>{"window", "paths", "window"}));
+    }
 }
 
 TEST(IniDocument, IsAValueTypeThatThreadsMayQueryAtOnce) {

@@ -185,4 +185,27 @@ TEST(Store, DestroyingAnAutoSaveStoreWritesNoFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Names are told apart by their exact code units: a lone half of a pair,
+// the other half alone, both halves apart and the pair itself are five
+// different names, each found, listed and read back as it was written.
+TEST(Store, LoneSurrogatesAndPairsAreNamesOfTheirOwn) {
+    const char16_t high = 0xD83D, low = 0xDE00;
+    const std::u16string names[] = {std::u16string(1, high), std::u16string(1, low), std::u16string({low, high}),
+                                    std::u16string({high, low}), std::u16string({high, u'x', low})};
+    TZemDIZEvar store(nullptr);
+    for (size_t i = 0; i < std::size(names); ++i) store.WriteString(names[i], names[i], std::u16string(i + 1, high));
+    ASSERT_EQ(store.SectionCount(), 5);
+    std::u16string all;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const int32_t at = static_cast<int32_t>(i);
+        EXPECT_EQ(store.SectionExists(names[i]), at);
+        EXPECT_EQ(store.IdentExists(names[i], names[i]), 0);
+        EXPECT_EQ(store.ReadString(names[i], names[i]), std::u16string(i + 1, high));
+        EXPECT_EQ(store.Section(at).name, names[i]);
+        EXPECT_EQ(store.IdentsToString(names[i]), names[i]);
+        all += (i ? u"\r" : u"") + names[i];
+    }
+    EXPECT_EQ(store.SectionsToString(), all);
+}
+
 }  // namespace

@@ -2,10 +2,14 @@
 // tool and the window share with the store, and the encodings of files.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "dizevar/utf.h"
 #include "format/line_rules.h"
 #include "file/file_reader.h"
 #include "text/text_encoding.h"
+#include "text/utf8.h"
 
 using namespace dizevar;
 using namespace dizevar::detail;
@@ -52,6 +56,31 @@ TEST(Utf16ToUtf8, ReplacesLoneSurrogates) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string_view(lone, 7)),
               "a\xEF\xBF\xBD"
               "b\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD");
+}
+
+// The store's form of a text: every UTF-16 text, lone surrogates included,
+// has a form of its own that reads back to it; well-formed UTF-8 is its own
+// form, and the save's mend of lone surrogates gives what WriteUtf8 writes.
+TEST(GeneralisedUtf8, EveryUtf16TextRoundTripsThroughItsOwnForm) {
+    const std::u16string texts[] = {u"",
+                                    u"plain ascii = value",
+                                    u"\u00e9\u20ac\uffff",
+                                    u"\U0001F600 pair",
+                                    std::u16string(1, char16_t(0xD800)),
+                                    std::u16string(1, char16_t(0xDC00)),
+                                    std::u16string({char16_t(0xDC00), char16_t(0xD800)}),  // two lone halves
+                                    std::u16string({u'a', char16_t(0xDBFF), u'b', char16_t(0xDFFF)}),
+                                    std::u16string({char16_t(0xD83D), char16_t(0xDE00), char16_t(0xD83D)})};
+    std::vector<std::string> forms;
+    for (const std::u16string& t : texts) {
+        const std::string form = Utf16ToGeneralisedUtf8(t);
+        EXPECT_EQ(GeneralisedUtf8ToUtf16(form), t) << ::testing::PrintToString(form);
+        EXPECT_EQ(GeneralisedToUtf8(form), Utf16ToUtf8(t));
+        if (FindLoneSurrogate(t) == std::u16string_view::npos) EXPECT_EQ(form, Utf16ToUtf8(t));
+        for (const std::string& other : forms) EXPECT_NE(form, other);
+        forms.push_back(form);
+    }
+    EXPECT_EQ(Utf16ToGeneralisedUtf8(std::u16string(1, char16_t(0xD800))), "\xED\xA0\x80");
 }
 
 TEST(EncodeText, AsciiPlainEverythingElseUtf8WithMark) {

@@ -1,15 +1,49 @@
 // The store's queries and updates. The section table answers every lookup
-// as a walk over all positions would, with the last match winning.
+// as a walk over all positions would, with the last match winning. The
+// table keeps its texts in generalised UTF-8 (text/utf8.h): the UTF-16 texts
+// of these calls are converted here, on their way in and out.
 #include "dizevar/zem_dizevar.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "table/section_table.h"
+#include "text/utf8.h"
 
 namespace dizevar {
 
 namespace {
+
+// The table's form of a text the caller passed, on the stack when it is
+// short (names usually are), so that a lookup allocates nothing.
+class TForm {
+public:
+    explicit TForm(std::u16string_view text) {
+        char* out = fShort;
+        if (detail::MaxUtf8Bytes(text.size()) > sizeof fShort) {
+            fLong.resize(detail::MaxUtf8Bytes(text.size()));
+            out = fLong.data();
+        }
+        fView = {out, static_cast<size_t>(detail::WriteUtf8<true>(text, out) - out)};
+    }
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    operator std::string_view() const { return fView; }
+
+private:
+    char fShort[240];
+    std::string fLong;
+    std::string_view fView;
+};
+
+// Appends the UTF-16 text of the table's `form` to `out`.
+void AppendText(std::u16string& out, std::string_view form) {
+    const size_t used = out.size();
+    out.resize(used + (form.size() < detail::kMeasureFrom ? form.size() : detail::GeneralisedUtf16Length(form)));
+    out.resize(used + detail::ReadGeneralisedUtf8(reinterpret_cast<const unsigned char*>(form.data()), form.size(),
+                                                  out.data() + used));
+}
 
 // Joins `count` names taken by `nameAt(i)` with one CR between each two.
 template <class NameAt>
@@ -20,7 +54,7 @@ std::u16string JoinWithCR(int32_t count, NameAt nameAt) {
     out.reserve(total);
     for (int32_t i = 0; i < count; ++i) {
         if (i != 0) out.push_back(u'\r');
-        out.append(nameAt(i));
+        AppendText(out, nameAt(i));
     }
     return out;
 }
@@ -36,18 +70,18 @@ TZemDIZEvar::~TZemDIZEvar() = default;
 
 int32_t TZemDIZEvar::SectionCount() const { return fSections->Count(); }
 
-int32_t TZemDIZEvar::SectionExists(std::u16string_view Section) const { return fSections->Find(Section); }
+int32_t TZemDIZEvar::SectionExists(std::u16string_view Section) const { return fSections->Find(TForm(Section)); }
 
 int32_t TZemDIZEvar::IdentCount(std::u16string_view Section) const {
-    const int32_t c = fSections->Find(Section);
+    const int32_t c = fSections->Find(TForm(Section));
     return c < 0 ? 0 : fSections->EntryCount(c);
 }
 
 // Where several sections share the name, only the last of them is searched,
 // so ReadString and WriteString never touch an entry with another ident.
 int32_t TZemDIZEvar::IdentExists(std::u16string_view Section, std::u16string_view Ident) const {
-    const int32_t c = fSections->Find(Section);
-    return c < 0 ? -1 : fSections->FindIdent(c, Ident);
+    const int32_t c = fSections->Find(TForm(Section));
+    return c < 0 ? -1 : fSections->FindIdent(c, TForm(Ident));
 }
 
 std::u16string TZemDIZEvar::SectionsToString() const {
@@ -55,26 +89,29 @@ std::u16string TZemDIZEvar::SectionsToString() const {
 }
 
 std::u16string TZemDIZEvar::IdentsToString(std::u16string_view Section) const {
-    const int32_t c = fSections->Find(Section);
+    const int32_t c = fSections->Find(TForm(Section));
     if (c < 0) return {};
     return JoinWithCR(fSections->EntryCount(c), [&](int32_t j) { return fSections->Ident(c, j); });
 }
 
 std::u16string TZemDIZEvar::ReadString(std::u16string_view Section, std::u16string_view Ident) const {
-    const int32_t c = fSections->Find(Section);
+    const int32_t c = fSections->Find(TForm(Section));
     if (c < 0) return {};
-    const int32_t j = fSections->FindIdent(c, Ident);
-    return j < 0 ? std::u16string() : std::u16string(fSections->Value(c, j));
+    const int32_t j = fSections->FindIdent(c, TForm(Ident));
+    std::u16string value;
+    if (j >= 0) AppendText(value, fSections->Value(c, j));
+    return value;
 }
 
 void TZemDIZEvar::WriteString(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
-    int32_t c = fSections->Find(Section);
-    if (c < 0) c = fSections->AppendSection(Section);
-    const int32_t j = fSections->FindIdent(c, Ident);
+    const TForm section(Section), ident(Ident), value(Value);
+    int32_t c = fSections->Find(section);
+    if (c < 0) c = fSections->AppendSection(section);
+    const int32_t j = fSections->FindIdent(c, ident);
     if (j < 0)
-        fSections->AppendEntry(c, Ident, Value);
+        fSections->AppendEntry(c, ident, value);
     else
-        fSections->SetValue(c, j, Value);
+        fSections->SetValue(c, j, value);
 }
 
 size_t TZemDIZEvar::CheckedIndex(int32_t index) const {

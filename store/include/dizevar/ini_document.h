@@ -15,14 +15,15 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <span>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "dizevar/errors.h"
@@ -34,45 +35,120 @@
 namespace dizevar {
 
 namespace detail {
-/// Lets the maps of names be searched with a string_view, without a copy.
-struct TNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view Name) const noexcept { return std::hash<std::string_view>{}(Name); }
-};
-template <class T>
-using TNameMap = std::unordered_map<std::string, T, TNameHash, std::equal_to<>>;
+class TSectionTable;
+struct TDocumentState;
 }  // namespace detail
 
 /// One entry of a section: its ident and value as the reading gives them.
+/// It refers to its document's texts: valid until that document changes or goes.
 class DIZEVAR_API TIniEntry {
 public:
-    /// An entry of `Ident` and `Value`.
-    TIniEntry(std::string Ident, std::string Value) : fIdent(std::move(Ident)), fValue(std::move(Value)) {}
+    /// Entry `Entry` of section `Section` of `Table`.
+    TIniEntry(const detail::TSectionTable& Table, int32_t Section, int32_t Entry);
     /// The ident, as the reading gives it.
-    const std::string& Ident() const { return fIdent; }
+    std::string_view Ident() const { return fIdentShown ? std::string_view(*fIdentShown) : fIdent; }
     /// The value, as the reading gives it.
-    const std::string& Value() const { return fValue; }
+    std::string_view Value() const { return fValueShown ? std::string_view(*fValueShown) : fValue; }
 
 private:
-    std::string fIdent;
-    std::string fValue;
+    std::string_view fIdent;
+    std::string_view fValue;
+    std::optional<std::string> fIdentShown;  ///< the ident as UTF-8, when the table's form differs
+    std::optional<std::string> fValueShown;  ///< the value as UTF-8, when the table's form differs
+};
+
+/// An iterator over the items of a document's range, which it makes one by one when they are read.
+template <class TItem, class TOwner>
+class TIniIterator {
+public:
+    using iterator_category = std::input_iterator_tag;  ///< items are made, not referred to
+    using value_type = TItem;                           ///< the item made
+    using difference_type = std::ptrdiff_t;             ///< a distance between two positions
+    using reference = TItem;                            ///< a fresh item
+    /// No position.
+    TIniIterator() = default;
+    /// Position `At` of `Owner`.
+    TIniIterator(const TOwner* Owner, size_t At) : fOwner(Owner), fAt(At) {}
+    /// The item at this position.
+    TItem operator*() const { return (*fOwner)[fAt]; }
+    /// The next position.
+    TIniIterator& operator++() {
+        ++fAt;
+        return *this;
+    }
+    /// The next position; the former returned.
+    TIniIterator operator++(int) {
+        TIniIterator before = *this;
+        ++fAt;
+        return before;
+    }
+    /// Whether both stand at the same position.
+    bool operator==(const TIniIterator& Other) const { return fAt == Other.fAt; }
+
+private:
+    const TOwner* fOwner = nullptr;
+    size_t fAt = 0;
 };
 
 /// One section as it stands in the file; a repeated name is a section of its own.
+/// It refers to its document's texts: valid until that document changes or goes.
 class DIZEVAR_API TIniSection {
 public:
-    /// An empty section named `Name`.
-    explicit TIniSection(std::string Name) : fName(std::move(Name)) {}
+    /// The entries of a section, in file order, repeated idents included.
+    class DIZEVAR_API TEntries {
+    public:
+        /// The entries of section `Section` of `Table`.
+        TEntries(const detail::TSectionTable& Table, int32_t Section);
+        /// How many.
+        size_t size() const { return fCount; }
+        /// Whether there is none.
+        bool empty() const { return fCount == 0; }
+        /// Entry `At`, from 0.
+        TIniEntry operator[](size_t At) const { return TIniEntry(*fTable, fSection, static_cast<int32_t>(At)); }
+        /// The first entry.
+        TIniIterator<TIniEntry, TEntries> begin() const { return {this, 0}; }
+        /// Past the last entry.
+        TIniIterator<TIniEntry, TEntries> end() const { return {this, fCount}; }
+
+    private:
+        const detail::TSectionTable* fTable;
+        int32_t fSection;
+        size_t fCount;
+    };
+
+    /// Section `Section` of `Table`.
+    TIniSection(const detail::TSectionTable& Table, int32_t Section);
     /// The name between the brackets of its header (as the reading gives it).
-    const std::string& Name() const { return fName; }
+    std::string_view Name() const { return fNameShown ? std::string_view(*fNameShown) : fName; }
     /// Its entries in file order, repeated idents included.
-    std::span<const TIniEntry> Entries() const { return fEntries; }
+    TEntries Entries() const { return TEntries(*fTable, fSection); }
 
 private:
-    friend class TIniDocument;
-    std::string fName;
-    std::vector<TIniEntry> fEntries;
-    detail::TNameMap<std::vector<size_t>> fByIdent;  ///< positions in fEntries, in order
+    const detail::TSectionTable* fTable;
+    int32_t fSection;
+    std::string_view fName;
+    std::optional<std::string> fNameShown;  ///< the name as UTF-8, when the table's form differs
+};
+
+/// Every section of a document in file order, repeated sections included.
+class DIZEVAR_API TIniSections {
+public:
+    /// The sections of `Table`; none for null.
+    explicit TIniSections(const detail::TSectionTable* Table);
+    /// How many.
+    size_t size() const { return fCount; }
+    /// Whether there is none.
+    bool empty() const { return fCount == 0; }
+    /// Section `At`, from 0.
+    TIniSection operator[](size_t At) const { return TIniSection(*fTable, static_cast<int32_t>(At)); }
+    /// The first section.
+    TIniIterator<TIniSection, TIniSections> begin() const { return {this, 0}; }
+    /// Past the last section.
+    TIniIterator<TIniSection, TIniSections> end() const { return {this, fCount}; }
+
+private:
+    const detail::TSectionTable* fTable;
+    size_t fCount;
 };
 
 /// An INI file in memory: its bytes, the sections its reading finds in them, and the changes made since it was read.
@@ -110,8 +186,9 @@ public:
     std::vector<std::string> SectionNames() const;
     /// Each ident of the last section named `Section` once, in the order of first appearance.
     std::vector<std::string> Idents(std::string_view Section) const;
-    /// Every section in file order, repeated sections included.
-    std::span<const TIniSection> Sections() const { return fSections; }
+    /// Every section in file order, repeated sections included; valid
+    /// until the document changes or goes.
+    TIniSections Sections() const;
 
     /// Sets the value of `Ident` in the last section named `Section`, adding
     /// the entry or the section when missing, as the editor does in this
@@ -140,7 +217,7 @@ public:
     bool DeleteSection(std::string_view Section);
 
     /// The file's bytes with the changes made so far; every other byte as read.
-    const std::string& Bytes() const { return fBytes; }
+    std::string_view Bytes() const;
     /// Applies the changes made since the load to the file as it is now,
     /// under the editor's lock, in one safe write: what another process
     /// changed meanwhile stays. Writes nothing when nothing changes.
@@ -158,30 +235,33 @@ public:
 private:
     TIniDocument(std::string Bytes, TIniReading Reading, std::filesystem::path Path);
 
-    /// The section that answers for `Section` (the last of that name), or null.
-    const TIniSection* Find(std::string_view Section) const;
-    /// The value of `Ident` in the last section named `Section`, or null.
-    const std::string* Find(std::string_view Section, std::string_view Ident) const;
+    /// The table of the bytes; null when they hold no line.
+    const detail::TSectionTable* Table() const;
+    /// The last section named `Section`, or -1.
+    int32_t Find(std::string_view Section) const;
+    /// The value of `Ident` in the last section named `Section`, as UTF-8, or nullopt.
+    std::optional<std::string> Find(std::string_view Section, std::string_view Ident) const;
     /// Applies `Edit` to the bytes; false when it found nothing.
     bool Apply(const TIniEdit& Edit);
-    void Reparse();
+    /// The document of `State`, whose table is read.
+    TIniDocument(std::shared_ptr<const detail::TDocumentState> State, TIniReading Reading, std::filesystem::path Path);
+    /// Reads the sections of `Bytes` into a new state, which the document then holds.
+    void Reparse(std::string Bytes);
     [[noreturn]] void ThrowNotOfType(std::string_view Section, std::string_view Ident, const std::string& Value,
                                      const char* Type) const;
 
-    std::string fBytes;
+    std::shared_ptr<const detail::TDocumentState> fState;  ///< bytes and table, shared by copies
     TIniReading fReading;
     std::filesystem::path fPath;
-    std::vector<TIniSection> fSections;
-    detail::TNameMap<size_t> fLastSection;  ///< name -> position in fSections
-    std::vector<TIniEdit> fChanges;         ///< since the load, for Save
+    std::vector<TIniEdit> fChanges;  ///< since the load, for Save
 };
 
 template <class T>
 std::optional<T> TIniDocument::Get(std::string_view Section, std::string_view Ident) const {
-    const std::string* value = Find(Section, Ident);
+    std::optional<std::string> value = Find(Section, Ident);
     if (!value) return std::nullopt;
     if constexpr (std::is_same_v<T, std::string>) {
-        return *value;
+        return value;
     } else if constexpr (std::is_same_v<T, bool>) {
         if (auto b = ParseBool(*value)) return b;
         ThrowNotOfType(Section, Ident, *value, "a boolean (true/false, yes/no, on/off, 1/0)");

@@ -5,6 +5,7 @@
 #include "dizevar/ini_document.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "dizevar/utf.h"
@@ -15,6 +16,7 @@
 #include "platform/file_error.h"
 #include "platform/platform.h"
 #include "table/section_table.h"
+#include "text/utf8.h"
 
 namespace dizevar {
 
@@ -32,13 +34,88 @@ std::u16string EditText(std::string_view text, const char* what) {
 
 }  // namespace
 
-TIniDocument::TIniDocument(std::string Bytes, TIniReading Reading, std::filesystem::path Path)
-    : fBytes(std::move(Bytes)), fReading(Reading), fPath(std::move(Path)) {
-    Reparse();
+// The bytes and the table read from them, made once and only read
+// afterwards: copies of a document share them, and a change makes a new one.
+struct detail::TDocumentState {
+    // The bytes: a file's as read, or a string of them.
+    TRawText read;
+    std::string given;
+    std::string_view bytes;
+    // After the bytes, which it may refer to, so that it goes first.
+    TSectionTable table;
+    bool hasLines = false;
+
+    // Reads the table of `bytes`, kept as they are, in `reading`.
+    void ReadTable(TIniReading reading) { hasLines = LoadSectionsOverBytes(bytes, table, reading); }
+};
+
+namespace {
+
+// The UTF-8 of a text of the table, when it differs from the table's form:
+// only a text that holds a lone surrogate is converted.
+std::optional<std::string> ShownIfOther(std::string_view form) {
+    if (!detail::HoldsLoneSurrogate(form)) return std::nullopt;
+    return detail::GeneralisedToUtf8(form);
 }
 
+// The UTF-8 of a text of the table, as a string of its own.
+std::string ShownCopy(std::string_view form) {
+    return detail::HoldsLoneSurrogate(form) ? detail::GeneralisedToUtf8(form) : std::string(form);
+}
+
+// Whether a name asked for may be one that the table holds with a lone
+// surrogate, shown as U+FFFD; only then is a miss of the index checked by
+// a walk.
+bool MayNameLoneSurrogate(std::string_view name) { return name.find("\xEF\xBF\xBD") != std::string_view::npos; }
+
+// Whether the text `form` of the table is shown as `name`.
+bool ShownAs(std::string_view form, std::string_view name) {
+    return form == name || (detail::HoldsLoneSurrogate(form) && detail::GeneralisedToUtf8(form) == name);
+}
+
+// The last entry of section `s` whose ident is shown as `ident`, or -1.
+int32_t FindShownIdent(const detail::TSectionTable& table, int32_t s, std::string_view ident) {
+    const int32_t j = table.FindIdent(s, ident);
+    if (j >= 0 || !MayNameLoneSurrogate(ident)) return j;
+    for (int32_t k = table.EntryCount(s); k-- > 0;)
+        if (ShownAs(table.Ident(s, k), ident)) return k;
+    return -1;
+}
+
+}  // namespace
+
+TIniEntry::TIniEntry(const detail::TSectionTable& Table, int32_t Section, int32_t Entry)
+    : fIdent(Table.Ident(Section, Entry)),
+      fValue(Table.Value(Section, Entry)),
+      fIdentShown(ShownIfOther(fIdent)),
+      fValueShown(ShownIfOther(fValue)) {}
+
+TIniSection::TEntries::TEntries(const detail::TSectionTable& Table, int32_t Section)
+    : fTable(&Table), fSection(Section), fCount(static_cast<size_t>(Table.EntryCount(Section))) {}
+
+TIniSection::TIniSection(const detail::TSectionTable& Table, int32_t Section)
+    : fTable(&Table), fSection(Section), fName(Table.Name(Section)), fNameShown(ShownIfOther(fName)) {}
+
+TIniSections::TIniSections(const detail::TSectionTable* Table)
+    : fTable(Table), fCount(Table ? static_cast<size_t>(Table->Count()) : 0) {}
+
+TIniDocument::TIniDocument(std::string Bytes, TIniReading Reading, std::filesystem::path Path)
+    : fReading(Reading), fPath(std::move(Path)) {
+    Reparse(std::move(Bytes));
+}
+
+TIniDocument::TIniDocument(std::shared_ptr<const detail::TDocumentState> State, TIniReading Reading,
+                           std::filesystem::path Path)
+    : fState(std::move(State)), fReading(Reading), fPath(std::move(Path)) {}
+
+// The file's bytes are read once, into the buffer that the table then
+// refers to: a large file is in memory once.
 TIniDocument TIniDocument::Load(const std::filesystem::path& Path, TIniReading Reading) {
-    return TIniDocument(detail::ReadFileBytes(Path), Reading, Path);
+    auto state = std::make_shared<detail::TDocumentState>();
+    state->read = detail::ReadRawFile(Path, detail::TRawLayout::AtStart);
+    state->bytes = std::string_view(reinterpret_cast<const char*>(state->read.bytes), state->read.size);
+    state->ReadTable(Reading);
+    return TIniDocument(std::move(state), Reading, Path);
 }
 
 TIniDocument TIniDocument::Open(const std::filesystem::path& Path, TIniReading Reading) {
@@ -50,85 +127,92 @@ TIniDocument TIniDocument::Parse(std::string_view Bytes, TIniReading Reading) {
     return TIniDocument(std::string(Bytes), Reading, {});
 }
 
-// The sections are built once, here, and only read afterwards: that is what
-// lets const members run from several threads.
-void TIniDocument::Reparse() {
-    detail::TSectionTable table;
-    std::vector<TIniSection> sections;
-    detail::TNameMap<size_t> last;
-    if (detail::LoadSectionsFromBytes(fBytes, table, fReading)) {
-        sections.reserve(static_cast<size_t>(table.Count()));
-        for (int32_t s = 0; s < table.Count(); ++s) {
-            TIniSection& section = sections.emplace_back(Utf16ToUtf8(table.Name(s)));
-            const int32_t count = table.EntryCount(s);
-            section.fEntries.reserve(static_cast<size_t>(count));
-            for (int32_t j = 0; j < count; ++j) {
-                section.fEntries.emplace_back(Utf16ToUtf8(table.Ident(s, j)), Utf16ToUtf8(table.Value(s, j)));
-                section.fByIdent[section.fEntries.back().Ident()].push_back(static_cast<size_t>(j));
-            }
-            last[section.Name()] = sections.size() - 1;
-        }
-    }
-    fSections = std::move(sections);
-    fLastSection = std::move(last);
+// The table is built here and only read afterwards, and its lookups guard
+// the indexes they build: that is what lets const members run from several
+// threads. Nothing is copied per entry: the queries read the table's texts.
+void TIniDocument::Reparse(std::string Bytes) {
+    auto state = std::make_shared<detail::TDocumentState>();
+    state->given = std::move(Bytes);
+    state->bytes = state->given;
+    state->ReadTable(fReading);
+    fState = std::move(state);
 }
 
-const TIniSection* TIniDocument::Find(std::string_view Section) const {
-    const auto it = fLastSection.find(Section);
-    return it == fLastSection.end() ? nullptr : &fSections[it->second];
+std::string_view TIniDocument::Bytes() const { return fState ? fState->bytes : std::string_view(); }
+
+const detail::TSectionTable* TIniDocument::Table() const {
+    return fState && fState->hasLines ? &fState->table : nullptr;
 }
 
-const std::string* TIniDocument::Find(std::string_view Section, std::string_view Ident) const {
-    const TIniSection* section = Find(Section);
-    if (!section) return nullptr;
-    const auto it = section->fByIdent.find(Ident);
-    return it == section->fByIdent.end() ? nullptr : &section->fEntries[it->second.back()].Value();
+TIniSections TIniDocument::Sections() const { return TIniSections(Table()); }
+
+int32_t TIniDocument::Find(std::string_view Section) const {
+    const detail::TSectionTable* table = Table();
+    if (!table) return -1;
+    const int32_t s = table->Find(Section);
+    if (s >= 0 || !MayNameLoneSurrogate(Section)) return s;
+    for (int32_t k = table->Count(); k-- > 0;)
+        if (ShownAs(table->Name(k), Section)) return k;
+    return -1;
+}
+
+std::optional<std::string> TIniDocument::Find(std::string_view Section, std::string_view Ident) const {
+    const int32_t s = Find(Section);
+    if (s < 0) return std::nullopt;
+    const detail::TSectionTable& table = *Table();
+    const int32_t j = FindShownIdent(table, s, Ident);
+    if (j < 0) return std::nullopt;
+    return ShownCopy(table.Value(s, j));
 }
 
 std::optional<std::string> TIniDocument::Get(std::string_view Section, std::string_view Ident) const {
-    const std::string* value = Find(Section, Ident);
-    return value ? std::optional<std::string>(*value) : std::nullopt;
+    return Find(Section, Ident);
 }
 
 std::string TIniDocument::GetOr(std::string_view Section, std::string_view Ident, const char* Fallback) const {
-    const std::string* value = Find(Section, Ident);
-    return value ? *value : std::string(Fallback);
+    std::optional<std::string> value = Find(Section, Ident);
+    return value ? std::move(*value) : std::string(Fallback);
 }
 
 std::vector<std::string> TIniDocument::GetAll(std::string_view Section, std::string_view Ident) const {
     std::vector<std::string> values;
-    const TIniSection* section = Find(Section);
-    if (!section) return values;
-    const auto it = section->fByIdent.find(Ident);
-    if (it == section->fByIdent.end()) return values;
-    for (size_t j : it->second) values.push_back(section->fEntries[j].Value());
+    const int32_t s = Find(Section);
+    if (s < 0) return values;
+    const detail::TSectionTable& table = *Table();
+    for (int32_t j = 0; j < table.EntryCount(s); ++j)
+        if (ShownAs(table.Ident(s, j), Ident)) values.push_back(ShownCopy(table.Value(s, j)));
     return values;
 }
 
-bool TIniDocument::Has(std::string_view Section) const { return Find(Section) != nullptr; }
+bool TIniDocument::Has(std::string_view Section) const { return Find(Section) >= 0; }
 
 bool TIniDocument::Has(std::string_view Section, std::string_view Ident) const {
-    return Find(Section, Ident) != nullptr;
+    const int32_t s = Find(Section);
+    return s >= 0 && FindShownIdent(*Table(), s, Ident) >= 0;
 }
 
 std::vector<std::string> TIniDocument::SectionNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, at] : fLastSection) names.push_back(name);
-    // Each name once, in the order in which it first appears.
-    std::unordered_map<std::string, size_t> first;
-    for (size_t i = fSections.size(); i-- > 0;) first[fSections[i].Name()] = i;
-    std::sort(names.begin(), names.end(),
-              [&](const std::string& a, const std::string& b) { return first[a] < first[b]; });
+    const detail::TSectionTable* table = Table();
+    if (!table) return names;
+    // Each name at its first section: the set of names seen so far.
+    std::unordered_set<std::string> seen;
+    for (int32_t s = 0; s < table->Count(); ++s) {
+        std::string name = ShownCopy(table->Name(s));
+        if (seen.insert(name).second) names.push_back(std::move(name));
+    }
     return names;
 }
 
 std::vector<std::string> TIniDocument::Idents(std::string_view Section) const {
     std::vector<std::string> idents;
-    const TIniSection* section = Find(Section);
-    if (!section) return idents;
-    for (size_t j = 0; j < section->fEntries.size(); ++j) {
-        const std::vector<size_t>& at = section->fByIdent.at(section->fEntries[j].Ident());
-        if (at.front() == j) idents.push_back(section->fEntries[j].Ident());
+    const int32_t s = Find(Section);
+    if (s < 0) return idents;
+    const detail::TSectionTable& table = *Table();
+    std::unordered_set<std::string> seen;
+    for (int32_t j = 0; j < table.EntryCount(s); ++j) {
+        std::string ident = ShownCopy(table.Ident(s, j));
+        if (seen.insert(ident).second) idents.push_back(std::move(ident));
     }
     return idents;
 }
@@ -140,13 +224,10 @@ void TIniDocument::ThrowNotOfType(std::string_view Section, std::string_view Ide
 }
 
 bool TIniDocument::Apply(const TIniEdit& Edit) {
-    const TEditedBytes edited = EditINIBytes(fBytes, {&Edit, 1}, fReading);
+    TEditedBytes edited = EditINIBytes(Bytes(), {&Edit, 1}, fReading);
     if (edited.result.status == TEditStatus::NotFound) return false;
     fChanges.push_back(Edit);
-    if (edited.result.status == TEditStatus::Changed) {
-        fBytes = edited.bytes;
-        Reparse();
-    }
+    if (edited.result.status == TEditStatus::Changed) Reparse(std::move(edited.bytes));
     return true;
 }
 
@@ -195,11 +276,10 @@ void TIniDocument::Save() {
             return TEditResult{changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1};
         },
         detail::RoomToGrow(fChanges), kEditLockWait);
-    fBytes = std::move(written);
     fChanges.clear();
-    Reparse();
+    Reparse(std::move(written));
 }
 
-void TIniDocument::SaveAs(const std::filesystem::path& Path) const { platform::ReplaceFile(Path, fBytes); }
+void TIniDocument::SaveAs(const std::filesystem::path& Path) const { platform::ReplaceFile(Path, Bytes()); }
 
 }  // namespace dizevar

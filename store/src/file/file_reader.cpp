@@ -27,7 +27,7 @@ void ReadRest(platform::TInputFile& file, std::string& out) {
 
 }  // namespace
 
-TRawText ReadRawFile(const std::filesystem::path& path) {
+TRawText ReadRawFile(const std::filesystem::path& path, TRawLayout layout) {
     platform::TInputFile file(path);
     const std::optional<uint64_t> size = file.Size();
     if (size && *size > 0) {
@@ -36,7 +36,7 @@ TRawText ReadRawFile(const std::filesystem::path& path) {
         // The mark decides where the bytes go, so it is read first.
         unsigned char head[3];
         const size_t headLen = file.Read(head, n < 3 ? n : 3);
-        TRawText raw = RawTextFor(MarkOf(head, headLen), n);
+        TRawText raw = RawTextFor(MarkOf(head, headLen), n, layout);
         std::memcpy(raw.bytes, head, headLen);
         const size_t got = headLen + file.Read(raw.bytes + headLen, n - headLen);
         unsigned char probe;
@@ -48,12 +48,12 @@ TRawText ReadRawFile(const std::filesystem::path& path) {
         std::string all(reinterpret_cast<char*>(raw.bytes), got);
         all.push_back(static_cast<char>(probe));
         ReadRest(file, all);
-        return RawBytes(all);
+        return RawBytes(all, layout);
     }
     // A pipe, a device or a file that tells no size: read to its end.
     std::string all;
     ReadRest(file, all);
-    return RawBytes(all);
+    return RawBytes(all, layout);
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path, size_t room) {

@@ -11,7 +11,7 @@ namespace dizevar::detail {
 
 // Reads the whole file at `path`, laid out as RawTextFor lays out bytes.
 // Throws EFOpenError when the file cannot be opened or read.
-TRawText ReadRawFile(const std::filesystem::path& path);
+TRawText ReadRawFile(const std::filesystem::path& path, TRawLayout layout = TRawLayout::ForUnits);
 
 // Decode(ReadRawFile(path)).
 TDecodedText ReadDecodedFile(const std::filesystem::path& path);

@@ -21,21 +21,22 @@
 #include "platform/platform.h"
 #include "table/section_table.h"
 #include "file/file_reader.h"
+#include "text/utf8.h"
 
 namespace dizevar {
 
 namespace {
 
-// Adds the lines of `text` (code units, or the bytes of an unmarked file)
-// to `sections` as reading R reads them, with positions counted from `base`
-// units before the text; what ScanIniLines reports.
-template <TIniReading R, class Unit>
-detail::TScan AddLines(std::basic_string_view<Unit> text, size_t base, detail::TSectionTable& sections) {
+// Adds the lines of `text` (the store's form of the file's text, or with
+// kStopAtNonAscii the bytes of an unmarked file, up to the first that is
+// not ASCII) to `sections` as reading R reads them, with positions counted
+// from `base` bytes before the text; what ScanIniLines reports.
+template <TIniReading R, bool kStopAtNonAscii>
+detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable& sections) {
     bool inSection = false;
-    return detail::ScanIniLines(text, [&](size_t b, size_t e, size_t eq) {
-        const std::basic_string_view<Unit> line(text.data() + b, e - b);
-        const detail::TLineParts parts =
-            detail::ReadLineAs<R>(line, eq == std::basic_string_view<Unit>::npos ? eq : eq - b);
+    return detail::ScanIniLines<char, kStopAtNonAscii>(text, [&](size_t b, size_t e, size_t eq) {
+        const std::string_view line(text.data() + b, e - b);
+        const detail::TLineParts parts = detail::ReadLineAs<R>(line, eq == std::string_view::npos ? eq : eq - b);
         switch (parts.kind) {
         case detail::TLineKind::Header:
             sections.AddLoadedSection(base + b + parts.nameBegin, base + b + parts.nameEnd);
@@ -51,22 +52,31 @@ detail::TScan AddLines(std::basic_string_view<Unit> text, size_t base, detail::T
                 sections.AddLoadedSection(base, base);
                 inSection = true;
             }
-            sections.AddLoadedEntry(base + b + parts.nameBegin, base + b + parts.nameEnd, base + b + parts.valueBegin,
-                                    base + b + parts.valueEnd);
+            sections.AddLoadedEntry(base + b);
             break;
         }
     });
 }
 
+// The bytes of a UTF-8 file are the store's form of its text, so they are
+// checked, split and indexed where they were read; only UTF-16 and
+// Windows-1252 texts are converted, once, before their lines are split. An
+// unmarked file whose lines are ASCII is split as its bytes are checked.
 template <TIniReading R>
 bool LoadSectionsAs(detail::TRawText raw, detail::TSectionTable& sections) {
+    sections.BeginLoad(raw.size, R);
     detail::TScan scan = detail::TScan::NotAscii;
-    if (!raw.UnmarkedBytes().empty()) scan = AddLines<R>(raw.UnmarkedBytes(), 0, sections);
-    detail::TDecodedText text = detail::Decode(std::move(raw));
+    const std::string_view unmarked = raw.UnmarkedBytes();
+    if (!unmarked.empty()) scan = AddLines<R, true>(unmarked, 0, sections);
+    detail::TStoredText text;
     if (scan == detail::TScan::NotAscii) {
         sections.Clear();
+        text = detail::StoreText(std::move(raw));
+        sections.BeginLoad(text.size, R);
         // Positions count from the buffer's start, where the text may not begin.
-        scan = AddLines<R>(text.View(), text.begin, sections);
+        scan = AddLines<R, false>(text.View(), text.begin, sections);
+    } else {
+        text = detail::StoreText(std::move(raw), unmarked.size());
     }
     if (scan == detail::TScan::NoLines) return false;
     sections.FinishLoad(std::move(text));
@@ -78,7 +88,8 @@ bool LoadSectionsAs(detail::TRawText raw, detail::TSectionTable& sections) {
 [[noreturn]] void ThrowUnkept(const std::filesystem::path& path, const detail::TUnkeptEntry& u,
                               const detail::TSectionTable& sections) {
     std::string section = "section " + std::to_string(u.section);
-    if (u.unkept.text != TEntryText::Section) section += " (\"" + Utf16ToUtf8(sections.Name(u.section)) + "\")";
+    if (u.unkept.text != TEntryText::Section)
+        section += " (\"" + detail::GeneralisedToUtf8(sections.Name(u.section)) + "\")";
     const std::string entry = "of entry " + std::to_string(u.entry) + " in " + section;
     std::string reason =
         UnkeptTextMessage(u.unkept, "the name of " + section, "the ident " + entry, "the value " + entry);
@@ -104,7 +115,8 @@ void TZemDIZEvar::LoadINI(std::u16string_view DIZEvarPath) { Load(DIZEvarPath, T
 void TZemDIZEvar::Load(std::u16string_view path, TIniReading reading) {
     if (path.empty()) return;
     detail::TSectionTable sections;
-    if (!LoadSections(detail::ReadRawFile(PathFromText(path)), sections, reading)) return;  // the store stays as it was
+    if (!LoadSections(detail::ReadRawFile(PathFromText(path), detail::TRawLayout::AtStart), sections, reading))
+        return;  // the store stays as it was
     *fSections = std::move(sections);
     fFilePath.assign(path);
 }
@@ -138,12 +150,28 @@ void TZemDIZEvar::SaveINI(std::u16string_view DIZEvarPath) {
 }
 
 bool detail::LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sections, TIniReading reading) {
-    return LoadSections(RawBytes(bytes), sections, reading);
+    return LoadSections(RawBytes(bytes, TRawLayout::AtStart), sections, reading);
+}
+
+bool detail::LoadSectionsOverBytes(std::string_view bytes, TSectionTable& sections, TIniReading reading) {
+    const TByteOrderMark mark = MarkOf(bytes);
+    // UTF-16 is converted, a big-endian text after it is turned around
+    // where it lies: that needs a copy of its own.
+    if (bytes.empty() || mark == TByteOrderMark::Utf16Le || mark == TByteOrderMark::Utf16Be)
+        return LoadSectionsFromBytes(bytes, sections, reading);
+    // Laid out as RawTextFor lays out the bytes of other encodings at the
+    // start; a Windows-1252 text is only read, into a buffer of its own.
+    TRawText raw;
+    raw.bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+    raw.data = TUnitBlock::Borrowed(reinterpret_cast<char16_t*>(raw.bytes));
+    raw.size = bytes.size();
+    raw.mark = mark;
+    return LoadSections(std::move(raw), sections, reading);
 }
 
 std::optional<detail::TSavedBytes> detail::SavedLayoutOf(std::string_view bytes) {
     TSectionTable sections;
-    if (!LoadSections(RawBytes(bytes), sections, TIniReading::Exact)) return std::nullopt;
+    if (!LoadSections(RawBytes(bytes, TRawLayout::AtStart), sections, TIniReading::Exact)) return std::nullopt;
     // A loaded table holds only texts its file kept, so nothing is refused.
     return std::move(IniTextBytes(sections).bytes);
 }

@@ -12,4 +12,9 @@ namespace dizevar::detail {
 // false when they hold no line.
 bool LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sections, TIniReading reading);
 
+// The same load without a copy of the bytes where none is needed: the text
+// of a UTF-8 file is its bytes, and `sections` refers to them where they
+// lie, so they must stay unchanged for as long as `sections` lives.
+bool LoadSectionsOverBytes(std::string_view bytes, TSectionTable& sections, TIniReading reading);
+
 }  // namespace dizevar::detail

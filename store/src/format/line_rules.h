@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dizevar/ini_reading.h"
@@ -158,37 +159,47 @@ constexpr TLineTexts<Unit> LineTexts(std::basic_string_view<Unit> line, TIniRead
 
 // ---- Writing --------------------------------------------------------------
 
+// The writers take texts of UTF-16 code units unless told Unit = char (the
+// store's bytes); the pieces they add are ASCII, the same in both.
+
 // A header line without its line end: "[", the name, "]".
-template <class Put>
-void PutHeaderLine(std::u16string_view name, Put&& put) {
-    put(std::u16string_view(u"["));
+template <class Unit = char16_t, class Put>
+void PutHeaderLine(std::type_identity_t<std::basic_string_view<Unit>> name, Put&& put) {
+    static constexpr Unit kOpen[] = {Unit('[')}, kClose[] = {Unit(']')};
+    put(std::basic_string_view<Unit>(kOpen, 1));
     put(name);
-    put(std::u16string_view(u"]"));
+    put(std::basic_string_view<Unit>(kClose, 1));
 }
 
 // An entry line without its line end: the ident, "=", the value.
-template <class Put>
-void PutEntryLine(std::u16string_view ident, std::u16string_view value, Put&& put) {
+template <class Unit = char16_t, class Put>
+void PutEntryLine(std::type_identity_t<std::basic_string_view<Unit>> ident,
+                  std::type_identity_t<std::basic_string_view<Unit>> value, Put&& put) {
+    static constexpr Unit kEquals[] = {Unit('=')};
     put(ident);
-    put(std::u16string_view(u"="));
+    put(std::basic_string_view<Unit>(kEquals, 1));
     put(value);
 }
 
 // The line end of every line the save writes.
-inline constexpr std::u16string_view kSavedLineEnd = u"\r\n";
+template <class Unit = char16_t>
+inline constexpr Unit kSavedLineEndUnits[] = {Unit('\r'), Unit('\n')};
+template <class Unit = char16_t>
+inline constexpr std::basic_string_view<Unit> kSavedLineEnd(kSavedLineEndUnits<Unit>, 2);
 
 // How the save writes one section: its header line, one line per entry in
 // order, then an empty line; every line ends in CR LF. Calls put(piece) for
 // each piece of that text, in order; identAt(j) and valueAt(j) give entry j.
-template <class IdentAt, class ValueAt, class Put>
-void PutSavedSection(std::u16string_view name, size_t entries, IdentAt&& identAt, ValueAt&& valueAt, Put&& put) {
-    PutHeaderLine(name, put);
-    put(kSavedLineEnd);
+template <class Unit = char16_t, class IdentAt, class ValueAt, class Put>
+void PutSavedSection(std::type_identity_t<std::basic_string_view<Unit>> name, size_t entries, IdentAt&& identAt,
+                     ValueAt&& valueAt, Put&& put) {
+    PutHeaderLine<Unit>(name, put);
+    put(kSavedLineEnd<Unit>);
     for (size_t j = 0; j < entries; ++j) {
-        PutEntryLine(identAt(j), valueAt(j), put);
-        put(kSavedLineEnd);
+        PutEntryLine<Unit>(identAt(j), valueAt(j), put);
+        put(kSavedLineEnd<Unit>);
     }
-    put(kSavedLineEnd);
+    put(kSavedLineEnd<Unit>);
 }
 
 // How the editor writes a new entry line in the common reading: like a

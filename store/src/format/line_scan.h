@@ -90,4 +90,28 @@ TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
     }
 }
 
+// The first byte of [p, end) that ends a line as ScanIniLines ends it (CR,
+// LF or NUL), or with kAndEquals also "=", or `end`.
+template <bool kAndEquals>
+const char* FindLineStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
+                  equals = _mm_set1_epi8('=');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        if constexpr (kAndEquals) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, equals));
+        if (const int mask = _mm_movemask_epi8(hit)) return p + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p != end; ++p)
+        if (IsLineBreak(*p) || *p == '\0' || (kAndEquals && *p == '=')) return p;
+    return end;
+}
+
+// Where the line that runs through p ends, within [p, end).
+inline const char* FindLineEnd(const char* p, const char* end) { return FindLineStop<false>(p, end); }
+// The first "=" of the line that runs through p, or where it ends.
+inline const char* FindEqualsOrLineEnd(const char* p, const char* end) { return FindLineStop<true>(p, end); }
+
 }  // namespace dizevar::detail

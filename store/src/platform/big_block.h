@@ -33,25 +33,36 @@ public:
     explicit TBigBlock(size_t count)
         : fData(count ? static_cast<T*>(platform::AllocateLarge(count * sizeof(T))) : nullptr),
           fBytes(count * sizeof(T)) {}
-    TBigBlock(TBigBlock&& o) noexcept : fData(std::exchange(o.fData, nullptr)), fBytes(std::exchange(o.fBytes, 0)) {}
+    // A block over `data`, which its owner keeps alive and unchanged for
+    // as long as this block lives: it is neither freed nor shrunk here.
+    static TBigBlock Borrowed(T* data) {
+        TBigBlock block;
+        block.fData = data;
+        block.fOwned = false;
+        return block;
+    }
+    TBigBlock(TBigBlock&& o) noexcept
+        : fData(std::exchange(o.fData, nullptr)), fBytes(std::exchange(o.fBytes, 0)), fOwned(o.fOwned) {}
     TBigBlock& operator=(TBigBlock&& o) noexcept {
         std::swap(fData, o.fData);
         std::swap(fBytes, o.fBytes);
+        std::swap(fOwned, o.fOwned);
         return *this;
     }
     ~TBigBlock() {
-        if (fData) platform::FreeLarge(fData, fBytes);
+        if (fData && fOwned) platform::FreeLarge(fData, fBytes);
     }
 
     T* get() const { return fData; }
     // Keeps the first `count` elements and gives back the rest.
     void Shrink(size_t count) {
-        if (fData) fBytes = platform::ShrinkLarge(fData, fBytes, count * sizeof(T));
+        if (fData && fOwned) fBytes = platform::ShrinkLarge(fData, fBytes, count * sizeof(T));
     }
 
 private:
     T* fData = nullptr;
     size_t fBytes = 0;
+    bool fOwned = true;
 };
 
 // A block of UTF-16 code units.

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
 
+#include "format/line_scan.h"
 #include "table/name_hash.h"
+#include "text/utf8.h"
 
 namespace dizevar::detail {
 
@@ -13,14 +18,27 @@ TSectionTable::~TSectionTable() = default;
 TSectionTable::TSectionTable(TSectionTable&&) noexcept = default;
 TSectionTable& TSectionTable::operator=(TSectionTable&&) noexcept = default;
 
-void TSectionTable::FinishLoad(TDecodedText fileText) {
+void TSectionTable::BeginLoad(size_t bytes, TIniReading reading) {
+    fReading = reading;
+    // An entry line takes at least two bytes, its break included, but the last.
+    const size_t most = bytes / 2 + 1;
+    try {
+        fEntries.reserve(most);
+    } catch (const std::bad_alloc&) {
+        // More than the system lends at once: the list grows as it fills.
+    } catch (const std::length_error&) {
+    }
+}
+
+void TSectionTable::FinishLoad(TStoredText fileText) {
     if (fSections.empty()) return;  // lines, but no header: nothing refers to the text
     fFile = std::move(fileText);
-    fFileText = fFile.data.get();
+    fFileText = reinterpret_cast<const char*>(fFile.data.get());
+    fFileEnd = fFileText + fFile.begin + fFile.size;
     fByName.Reserve(fSections.size());
     // In file order, so each section finds the previous one of its name.
     for (int32_t s = 0; s < Count(); ++s) {
-        const std::u16string_view name = Name(s);
+        const std::string_view name = Name(s);
         fSections[static_cast<size_t>(s)].prevSame =
             fByName.Exchange(HashText(name), s, [&](int32_t k) { return Name(k) == name; });
     }
@@ -28,20 +46,56 @@ void TSectionTable::FinishLoad(TDecodedText fileText) {
 
 void TSectionTable::Clear() { *this = TSectionTable(); }
 
-int32_t TSectionTable::Find(std::u16string_view name) const {
+TLineParts TSectionTable::LoadedParts(TEntryRec at, bool whole, std::string_view& line) const {
+    const char* const p = fFileText + at;
+    // The load ended this line at its first break or NUL, and found its
+    // first "=" on the way: both are found again the same way.
+    const char* q = FindEqualsOrLineEnd(p, fFileEnd);
+    size_t eq = std::string_view::npos;
+    if (q != fFileEnd && *q == '=') {
+        eq = static_cast<size_t>(q - p);
+        q = whole ? FindLineEnd(q + 1, fFileEnd) : q + 1;
+    }
+    line = std::string_view(p, static_cast<size_t>(q - p));
+    return ReadLine(line, eq, fReading);
+}
+
+std::string_view TSectionTable::IdentOf(TEntryRec e) const {
+    if (e & kEdit) {
+        uint64_t identLen, valueLen;
+        EditLengths(e, identLen, valueLen);
+        return {Ptr(e) + kEditHead, static_cast<size_t>(identLen)};
+    }
+    std::string_view line;
+    const TLineParts parts = LoadedParts(e, false, line);
+    return line.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin);
+}
+
+std::string_view TSectionTable::ValueOf(TEntryRec e) const {
+    if (e & kEdit) {
+        uint64_t identLen, valueLen;
+        EditLengths(e, identLen, valueLen);
+        return {Ptr(e) + kEditHead + identLen, static_cast<size_t>(valueLen)};
+    }
+    std::string_view line;
+    const TLineParts parts = LoadedParts(e, true, line);
+    return line.substr(parts.valueBegin, parts.valueEnd - parts.valueBegin);
+}
+
+int32_t TSectionTable::Find(std::string_view name) const {
     return fByName.Find(HashText(name), [&](int32_t s) { return Name(s) == name; });
 }
 
 void TSectionTable::BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const {
     index.Reserve(r.count);
     for (uint32_t j = 0; j < r.count; ++j) {
-        const std::u16string_view ident = IdentOf(fEntries[r.first + j]);
+        const std::string_view ident = IdentOf(fEntries[r.first + j]);
         index.Exchange(HashText(ident), static_cast<int32_t>(j),
                        [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
     }
 }
 
-int32_t TSectionTable::FindIdent(int32_t s, std::u16string_view ident) const {
+int32_t TSectionTable::FindIdent(int32_t s, std::string_view ident) const {
     const TSectionRec& r = Rec(s);
     if (r.count < kIndexFrom) {
         for (uint32_t j = r.count; j-- > 0;)
@@ -55,51 +109,50 @@ int32_t TSectionTable::FindIdent(int32_t s, std::u16string_view ident) const {
 
 // Where `text` lies in the edit arena, or npos when it lies elsewhere.
 template <class Arena>
-static size_t OffsetIn(const Arena& arena, std::u16string_view text) {
-    std::less<const char16_t*> before;
-    const char16_t* b = arena.data();
-    if (text.empty() || before(text.data(), b) || !before(text.data(), b + arena.size()))
-        return std::u16string_view::npos;
+static size_t OffsetIn(const Arena& arena, std::string_view text) {
+    std::less<const char*> before;
+    const char* b = arena.data();
+    if (text.empty() || before(text.data(), b) || !before(text.data(), b + arena.size())) return std::string_view::npos;
     return static_cast<size_t>(text.data() - b);
 }
 
-uint64_t TSectionTable::PutText(std::u16string_view text) {
+uint64_t TSectionTable::PutText(std::string_view text) {
     const size_t at = fEdit.size();
     fEdit.insert(fEdit.end(), text.begin(), text.end());
     return static_cast<uint64_t>(at) | kEdit;
 }
 
-TSectionTable::TEntryRec TSectionTable::PutEntry(std::u16string_view ident, std::u16string_view value) {
+TSectionTable::TEntryRec TSectionTable::PutEntry(std::string_view ident, std::string_view value) {
     // The ident may be the entry's own, already in the edit arena, which
     // may move as it grows: it is found again by its offset.
     const size_t inside = OffsetIn(fEdit, ident);
     const size_t at = fEdit.size();
-    const size_t need = at + ident.size() + value.size();
+    const size_t need = at + kEditHead + ident.size() + value.size();
     if (need > fEdit.capacity()) fEdit.reserve(std::max(need, fEdit.capacity() * 2));
     fEdit.resize(need);
-    const char16_t* from = inside != std::u16string_view::npos ? fEdit.data() + inside : ident.data();
-    if (!ident.empty()) std::memmove(fEdit.data() + at, from, ident.size() * sizeof(char16_t));
-    if (!value.empty()) std::memcpy(fEdit.data() + at + ident.size(), value.data(), value.size() * sizeof(char16_t));
-    return EntryOf(static_cast<uint64_t>(at) | kEdit, ident.size(), value.size());
+    char* p = fEdit.data() + at;
+    const uint64_t lengths[2] = {ident.size(), value.size()};
+    std::memcpy(p, lengths, kEditHead);
+    const char* from = inside != std::string_view::npos ? fEdit.data() + inside : ident.data();
+    if (!ident.empty()) std::memmove(p + kEditHead, from, ident.size());
+    if (!value.empty()) std::memcpy(p + kEditHead + ident.size(), value.data(), value.size());
+    return static_cast<uint64_t>(at) | kEdit;
 }
 
-size_t TSectionTable::EditUnits(const TEntryRec& e) const {
-    const size_t identLen = LenOf(e.at, e.identLen);
-    const uint64_t v = ValueAt(e.at, identLen);
-    return static_cast<size_t>(v - (e.at & kPlace)) + LenOf(v, e.valueLen);
+size_t TSectionTable::EditBytes(TEntryRec e) const {
+    uint64_t identLen, valueLen;
+    EditLengths(e, identLen, valueLen);
+    return kEditHead + static_cast<size_t>(identLen + valueLen);
 }
 
 void TSectionTable::Discard(const TEntryRec& e) {
-    if (!(e.at & kEdit)) return;
-    fEditGarbage += EditUnits(e) + 1;
-    if (e.identLen == kLongLen) fLongLengths.erase(e.at & kPlace);
-    if (e.valueLen == kLongLen) fLongLengths.erase(ValueAt(e.at, LenOf(e.at, e.identLen)));
+    if (e & kEdit) fEditGarbage += EditBytes(e);
 }
 
 // The chain of a name runs from the last section of that name (the one the
 // index holds) back through prevSame in falling positions.
 void TSectionTable::Link(int32_t s) {
-    const std::u16string_view name = Name(s);
+    const std::string_view name = Name(s);
     const uint64_t h = HashText(name);
     auto same = [&](int32_t k) { return Name(k) == name; };
     TSectionRec& r = fSections[static_cast<size_t>(s)];
@@ -116,7 +169,7 @@ void TSectionTable::Link(int32_t s) {
 }
 
 void TSectionTable::Unlink(int32_t s) {
-    const std::u16string_view name = Name(s);
+    const std::string_view name = Name(s);
     const uint64_t h = HashText(name);
     auto same = [&](int32_t k) { return Name(k) == name; };
     TSectionRec& r = fSections[static_cast<size_t>(s)];
@@ -134,7 +187,7 @@ void TSectionTable::Unlink(int32_t s) {
     r.prevSame = -1;
 }
 
-int32_t TSectionTable::AppendSection(std::u16string_view name) {
+int32_t TSectionTable::AppendSection(std::string_view name) {
     TSectionRec r;
     r.nameAt = PutText(name);
     r.nameLen = name.size();
@@ -164,7 +217,7 @@ void TSectionTable::GrowSpan(TSectionRec& r, size_t want) {
     r.capacity = static_cast<uint32_t>(capacity);
 }
 
-int32_t TSectionTable::AppendEntry(int32_t s, std::u16string_view ident, std::u16string_view value) {
+int32_t TSectionTable::AppendEntry(int32_t s, std::string_view ident, std::string_view value) {
     const TEntryRec e = PutEntry(ident, value);
     TSectionRec& r = fSections[static_cast<size_t>(s)];
     GrowSpan(r, size_t{r.count} + 1);
@@ -172,7 +225,7 @@ int32_t TSectionTable::AppendEntry(int32_t s, std::u16string_view ident, std::u1
     fEntries[r.first + r.count] = e;
     ++r.count;
     if (TPositionIndex* index = r.idents.ForChange()) {
-        const std::u16string_view stored = IdentOf(e);
+        const std::string_view stored = IdentOf(e);
         index->Exchange(HashText(stored), j,
                         [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == stored; });
     }
@@ -180,7 +233,7 @@ int32_t TSectionTable::AppendEntry(int32_t s, std::u16string_view ident, std::u1
     return j;
 }
 
-void TSectionTable::SetValue(int32_t s, int32_t j, std::u16string_view value) {
+void TSectionTable::SetValue(int32_t s, int32_t j, std::string_view value) {
     const TEntryRec old = fEntries[Rec(s).first + static_cast<size_t>(j)];
     // The ident goes along, since a value always lies right after its ident.
     const TEntryRec e = PutEntry(IdentOf(old), value);
@@ -192,23 +245,24 @@ void TSectionTable::SetValue(int32_t s, int32_t j, std::u16string_view value) {
 TSection TSectionTable::Materialise(int32_t s) const {
     const TSectionRec& r = Rec(s);
     TSection out;
-    out.name.assign(Name(s));
+    out.name = GeneralisedUtf8ToUtf16(Name(s));
     out.idents.resize(r.count);
     for (uint32_t j = 0; j < r.count; ++j) {
         const TEntryRec& e = fEntries[r.first + j];
-        out.idents[j][0].assign(IdentOf(e));
-        out.idents[j][1].assign(ValueOf(e));
+        out.idents[j][0] = GeneralisedUtf8ToUtf16(IdentOf(e));
+        out.idents[j][1] = GeneralisedUtf8ToUtf16(ValueOf(e));
     }
     return out;
 }
 
 void TSectionTable::Replace(int32_t s, const TSection& value) {
     const size_t si = static_cast<size_t>(s);
-    if (Name(s) != value.name) {
+    const std::string name = Utf16ToGeneralisedUtf8(value.name);
+    if (Name(s) != name) {
         Unlink(s);
         if (fSections[si].nameAt & kEdit) fEditGarbage += fSections[si].nameLen + 1;
-        fSections[si].nameAt = PutText(value.name);
-        fSections[si].nameLen = value.name.size();
+        fSections[si].nameAt = PutText(name);
+        fSections[si].nameLen = name.size();
         Link(s);
     }
     {
@@ -220,7 +274,8 @@ void TSectionTable::Replace(int32_t s, const TSection& value) {
     // New entries may grow the edit arena, so the record is fetched anew.
     std::vector<TEntryRec> entries;
     entries.reserve(value.idents.size());
-    for (const TIdentPair& p : value.idents) entries.push_back(PutEntry(p[0], p[1]));
+    for (const TIdentPair& p : value.idents)
+        entries.push_back(PutEntry(Utf16ToGeneralisedUtf8(p[0]), Utf16ToGeneralisedUtf8(p[1])));
     TSectionRec& r = fSections[si];
     GrowSpan(r, entries.size());
     std::copy(entries.begin(), entries.end(), fEntries.begin() + static_cast<ptrdiff_t>(r.first));
@@ -242,31 +297,20 @@ void TSectionTable::Compact() {
     edit.reserve(fEdit.size() - std::min(fEditGarbage, fEdit.size()));
     decltype(fEntries) entries;
     entries.reserve(fEntries.size() - std::min(fEntryGarbage, fEntries.size()));
-    std::unordered_map<uint64_t, size_t> longLengths;
-    for (const auto& [at, len] : fLongLengths)
-        if (!(at & kEdit)) longLengths.emplace(at, len);
 
-    auto move = [&](uint64_t at, size_t units) -> uint64_t {
+    auto move = [&](uint64_t at, size_t bytes) -> uint64_t {
         if (!(at & kEdit)) return at;
         const size_t to = edit.size();
-        const char16_t* p = Ptr(at);
-        edit.insert(edit.end(), p, p + units);
-        return static_cast<uint64_t>(to) | kEdit | (at & ~kPlace);
+        const char* p = Ptr(at);
+        edit.insert(edit.end(), p, p + bytes);
+        return static_cast<uint64_t>(to) | kEdit;
     };
     for (TSectionRec& r : fSections) {
         r.nameAt = move(r.nameAt, r.nameLen);
         const size_t first = entries.size();
         for (uint32_t j = 0; j < r.count; ++j) {
-            TEntryRec e = fEntries[r.first + j];
-            if (e.at & kEdit) {
-                const size_t identLen = LenOf(e.at, e.identLen);
-                const uint64_t v = ValueAt(e.at, identLen);
-                const size_t valueLen = LenOf(v, e.valueLen);
-                e.at = move(e.at, EditUnits(e));
-                if (e.identLen == kLongLen) longLengths[e.at & kPlace] = identLen;
-                if (e.valueLen == kLongLen) longLengths[ValueAt(e.at, identLen)] = valueLen;
-            }
-            entries.push_back(e);
+            const TEntryRec e = fEntries[r.first + j];
+            entries.push_back(e & kEdit ? move(e, EditBytes(e)) : uint64_t{e});
         }
         r.first = first;
         r.capacity = r.count;
@@ -275,7 +319,6 @@ void TSectionTable::Compact() {
     fEditGarbage = 0;
     fEntries = std::move(entries);
     fEntryGarbage = 0;
-    fLongLengths = std::move(longLengths);
 }
 
 }  // namespace dizevar::detail

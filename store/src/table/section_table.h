@@ -1,7 +1,10 @@
 // The store's content: sections and entries whose texts live in two arenas
-// of UTF-16 code units, with hash indexes for the lookups by name.
+// of bytes, in generalised UTF-8 (text/utf8.h), with hash indexes for the
+// lookups by name. Every text of the table is in that form; the callers
+// convert at their own boundary.
 //
-// The texts of a load stay in the decoded file text (the file arena) and
+// The texts of a load stay in the file's text (the file arena: for a UTF-8
+// file, the bytes as read) and
 // are referred to by offset and length, so a load copies nothing. Texts
 // that WriteString and SetSection bring live in the edit arena, which is
 // compacted when more of it is garbage than alive.
@@ -18,14 +21,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/big_block.h"
 #include "text/text_decoding.h"
+#include "dizevar/ini_reading.h"
 #include "dizevar/section.h"
+#include "format/line_rules.h"
 #include "table/position_index.h"
 #include "table/shared_index.h"
 
@@ -38,9 +43,12 @@ public:
     TSectionTable(TSectionTable&&) noexcept;
     TSectionTable& operator=(TSectionTable&&) noexcept;
 
-    // A load, line by line, with positions in code units of the file text
-    // (which may still be bytes then): a section named by text [at, end),
-    // made current.
+    // Starts a load of a text of `bytes` bytes in `reading`: room for every
+    // entry it may hold, so that the entry list never moves while it fills.
+    // The room is only reserved; what the load does not fill costs no memory.
+    void BeginLoad(size_t bytes, TIniReading reading);
+    // A load, line by line, with positions in bytes of the file text: a
+    // section named by text [at, end), made current.
     void AddLoadedSection(size_t at, size_t end) {
         TSectionRec r;
         r.nameAt = at;
@@ -48,71 +56,66 @@ public:
         r.first = fEntries.size();
         fSections.push_back(std::move(r));
     }
-    // A load: an entry of the current section, its ident [at, identEnd) and
-    // its value [valueAt, end), which follows the ident: right after it, or
-    // after the "=" (and in the common reading the blanks) between them.
-    void AddLoadedEntry(size_t at, size_t identEnd, size_t valueAt, size_t end) {
+    // A load: an entry line of the current section, which begins at `at`.
+    // Only where its line begins is kept: its ident and value are read
+    // from the line again, by the rules that split it at the load, when
+    // they are asked for, so an entry costs eight bytes.
+    void AddLoadedEntry(size_t at) {
         TSectionRec& s = fSections.back();
-        const size_t gap = valueAt - identEnd;
-        uint64_t place = static_cast<uint64_t>(at);
-        if (gap < kLongGap) {
-            place |= static_cast<uint64_t>(gap) << kGapShift;
-        } else {
-            place |= kLongGap << kGapShift;
-            fLongGaps[place & kPlace] = gap;
-        }
-        fEntries.push_back(EntryOf(place, identEnd - at, end - valueAt));
+        fEntries.push_back(static_cast<TEntryRec>(at));
         ++s.count;
         ++s.capacity;
     }
-    // Ends a load: the decoded file text that the positions count in, from
-    // its buffer's start. Indexes the loaded sections by name.
-    void FinishLoad(TDecodedText fileText);
+    // Ends a load: the file text that the positions count in, from its
+    // buffer's start. Indexes the loaded sections by name.
+    void FinishLoad(TStoredText fileText);
     // Drops what a load added.
     void Clear();
 
     int32_t Count() const { return static_cast<int32_t>(fSections.size()); }
     // The last section named `name`, or -1.
-    int32_t Find(std::u16string_view name) const;
+    int32_t Find(std::string_view name) const;
     // The last entry of section `s` whose ident is `ident`, or -1.
-    int32_t FindIdent(int32_t s, std::u16string_view ident) const;
+    int32_t FindIdent(int32_t s, std::string_view ident) const;
 
     int32_t EntryCount(int32_t s) const { return static_cast<int32_t>(Rec(s).count); }
-    std::u16string_view Name(int32_t s) const {
+    std::string_view Name(int32_t s) const {
         const TSectionRec& r = Rec(s);
         return {Ptr(r.nameAt), r.nameLen};
     }
-    std::u16string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryRec(s, j)); }
-    std::u16string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryRec(s, j)); }
+    std::string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryRec(s, j)); }
+    std::string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryRec(s, j)); }
 
     // Appends an empty section named `name` and returns its position.
-    int32_t AppendSection(std::u16string_view name);
+    int32_t AppendSection(std::string_view name);
     // Appends an entry to section `s` and returns its position there.
-    int32_t AppendEntry(int32_t s, std::u16string_view ident, std::u16string_view value);
+    int32_t AppendEntry(int32_t s, std::string_view ident, std::string_view value);
     // Sets the value of entry `j` of section `s`.
-    void SetValue(int32_t s, int32_t j, std::u16string_view value);
+    void SetValue(int32_t s, int32_t j, std::string_view value);
     // A copy of section `s`.
     TSection Materialise(int32_t s) const;
     // Section `s` becomes a copy of `value`.
     void Replace(int32_t s, const TSection& value);
 
 private:
-    // An entry's place: the offset of its ident (bits 0-47), the units
-    // between ident and value (bits 48-62; all ones: in fLongGaps) and kEdit.
-    static constexpr uint64_t kEdit = 1ull << 63;  // the text is in the edit arena
-    static constexpr unsigned kGapShift = 48;
-    static constexpr uint64_t kLongGap = 0x7FFF;
-    static constexpr uint64_t kOffset = (1ull << kGapShift) - 1;
-    static constexpr uint64_t kPlace = kEdit | kOffset;  // a place without its gap
-    static constexpr uint32_t kLongLen = 0xFFFFFFFFu;    // the length is in fLongLengths
-    static constexpr uint32_t kIndexFrom = 12;           // shorter sections are walked
-
-    // One entry: the ident at `at`, the value after it (after the gap).
+    // An entry: where its line begins in the file text, or with kEdit, where
+    // it lies in the edit arena: the lengths of its ident and value (eight
+    // bytes each), then the ident, then the value. Six bytes, since the
+    // list of a large file's entries is most of what the table adds to it.
+    static constexpr uint64_t kEdit = 1ull << 47;
+    static constexpr uint64_t kOffset = kEdit - 1;
     struct TEntryRec {
-        uint64_t at;
-        uint32_t identLen;
-        uint32_t valueLen;
+        uint16_t part[3];
+        TEntryRec() = default;
+        TEntryRec(uint64_t at)
+            : part{static_cast<uint16_t>(at), static_cast<uint16_t>(at >> 16), static_cast<uint16_t>(at >> 32)} {}
+        operator uint64_t() const {
+            return part[0] | static_cast<uint64_t>(part[1]) << 16 | static_cast<uint64_t>(part[2]) << 32;
+        }
     };
+    static constexpr size_t kEditHead = 2 * sizeof(uint64_t);
+    static constexpr uint32_t kIndexFrom = 12;  // shorter sections are walked
+
     struct TSectionRec {
         uint64_t nameAt = 0;
         size_t nameLen = 0;
@@ -125,38 +128,26 @@ private:
     };
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
-    const TEntryRec& EntryRec(int32_t s, int32_t j) const { return fEntries[Rec(s).first + static_cast<size_t>(j)]; }
-    const char16_t* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
-    size_t LenOf(uint64_t textAt, uint32_t stored) const {
-        return stored != kLongLen ? stored : fLongLengths.at(textAt & kPlace);
+    TEntryRec EntryRec(int32_t s, int32_t j) const { return fEntries[Rec(s).first + static_cast<size_t>(j)]; }
+    const char* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
+    // The lengths of the ident and the value of an entry in the edit arena.
+    void EditLengths(TEntryRec e, uint64_t& identLen, uint64_t& valueLen) const {
+        const char* p = Ptr(e);
+        std::memcpy(&identLen, p, sizeof identLen);
+        std::memcpy(&valueLen, p + sizeof identLen, sizeof valueLen);
     }
-    uint32_t StoreLen(uint64_t textAt, size_t len) {
-        if (len < kLongLen) return static_cast<uint32_t>(len);
-        fLongLengths[textAt & kPlace] = len;
-        return kLongLen;
-    }
-    TEntryRec EntryOf(uint64_t at, size_t identLen, size_t valueLen) {
-        TEntryRec e{at, 0, 0};
-        e.identLen = StoreLen(at, identLen);
-        e.valueLen = StoreLen(ValueAt(at, identLen), valueLen);
-        return e;
-    }
-    uint64_t ValueAt(uint64_t at, size_t identLen) const {
-        const uint64_t gap = (at >> kGapShift) & kLongGap;
-        return (at & kPlace) + identLen + (gap != kLongGap ? gap : fLongGaps.at(at & kPlace));
-    }
-    std::u16string_view IdentOf(const TEntryRec& e) const { return {Ptr(e.at), LenOf(e.at, e.identLen)}; }
-    std::u16string_view ValueOf(const TEntryRec& e) const {
-        const uint64_t v = ValueAt(e.at, LenOf(e.at, e.identLen));
-        return {Ptr(v), LenOf(v, e.valueLen)};
-    }
-    // Units of the edit arena an entry takes.
-    size_t EditUnits(const TEntryRec& e) const;
+    // The parts of the loaded entry line at `at`: with `whole`, of the whole
+    // line; without, only up to its first "=", which is enough for its ident.
+    TLineParts LoadedParts(TEntryRec at, bool whole, std::string_view& line) const;
+    std::string_view IdentOf(TEntryRec e) const;
+    std::string_view ValueOf(TEntryRec e) const;
+    // Bytes of the edit arena an entry takes.
+    size_t EditBytes(TEntryRec e) const;
 
     // Copies `name` into the edit arena.
-    uint64_t PutText(std::u16string_view text);
+    uint64_t PutText(std::string_view text);
     // Copies an entry's ident and value into the edit arena, side by side.
-    TEntryRec PutEntry(std::u16string_view ident, std::u16string_view value);
+    TEntryRec PutEntry(std::string_view ident, std::string_view value);
     // Frees an entry's place in the edit arena, if it has one.
     void Discard(const TEntryRec& e);
 
@@ -171,17 +162,17 @@ private:
     void MaybeCompact();
     void Compact();
 
-    TDecodedText fFile;
-    const char16_t* fFileText = nullptr;
-    std::vector<char16_t, TBigAllocator<char16_t>> fEdit;
-    size_t fEditGarbage = 0;  // units of fEdit no longer referred to
+    TStoredText fFile;
+    const char* fFileText = nullptr;
+    const char* fFileEnd = nullptr;
+    TIniReading fReading = TIniReading::Exact;  // the reading the file's lines were split in
+    std::vector<char, TBigAllocator<char>> fEdit;
+    size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
     std::vector<TSectionRec> fSections;
     TPositionIndex fByName;
-    std::unordered_map<uint64_t, size_t> fLongLengths;  // lengths of 2^32 - 1 units and more
-    TBuildLock fIndexBuild;                             // taken while a lookup builds an ident index
-    std::unordered_map<uint64_t, size_t> fLongGaps;     // gaps of kLongGap units and more (loaded entries only)
+    TBuildLock fIndexBuild;  // taken while a lookup builds an ident index
 };
 
 }  // namespace dizevar::detail

@@ -14,11 +14,26 @@
 
 namespace dizevar::detail {
 
+// How many of the leading bytes of in[0, n) are below 0x80.
+inline size_t AsciiPrefix(const unsigned char* in, size_t n) {
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, in + i, 32);
+        if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        if ((w & 0x8080808080808080ull) != 0) break;
+    }
+    while (i < n && in[i] < 0x80) ++i;
+    return i;
+}
+
 // Whether every byte of `bytes` is below 0x80.
 inline bool IsAscii(std::string_view bytes) {
-    for (char b : bytes)
-        if (static_cast<unsigned char>(b) >= 0x80) return false;
-    return true;
+    return AsciiPrefix(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == bytes.size();
 }
 
 // Whether every code unit of `text` is below 0x80.

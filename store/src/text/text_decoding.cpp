@@ -29,11 +29,11 @@ size_t DecodeUtf8After(const unsigned char* in, size_t n, size_t ascii, char16_t
 
 }  // namespace
 
-TRawText RawTextFor(TByteOrderMark mark, size_t n) {
+TRawText RawTextFor(TByteOrderMark mark, size_t n, TRawLayout layout) {
     TRawText raw;
     raw.size = n;
     raw.mark = mark;
-    if (IsUtf16(mark)) {
+    if (IsUtf16(mark) || layout == TRawLayout::AtStart) {
         raw.data = TUnitBlock(n == 0 ? 1 : (n + 1) / 2);
         raw.bytes = reinterpret_cast<unsigned char*>(raw.data.get());
     } else {
@@ -43,8 +43,8 @@ TRawText RawTextFor(TByteOrderMark mark, size_t n) {
     return raw;
 }
 
-TRawText RawBytes(std::string_view bytes) {
-    TRawText raw = RawTextFor(MarkOf(bytes), bytes.size());
+TRawText RawBytes(std::string_view bytes, TRawLayout layout) {
+    TRawText raw = RawTextFor(MarkOf(bytes), bytes.size(), layout);
     if (!bytes.empty()) std::memcpy(raw.bytes, bytes.data(), bytes.size());
     return raw;
 }
@@ -88,6 +88,86 @@ TDecodedText Decode(TRawText raw) {
     text.data = std::move(raw.data);
     Shrink(text, allocated);
     return text;
+}
+
+namespace {
+
+// A new buffer of the store's form for at most `bytes` bytes.
+TStoredText StoredBuffer(size_t bytes) {
+    TStoredText text;
+    text.data = TUnitBlock(bytes == 0 ? 1 : (bytes + 1) / 2);
+    return text;
+}
+
+char* StoredBytes(TStoredText& text) { return reinterpret_cast<char*>(text.data.get()); }
+
+// Gives back the part of a new buffer beyond its text.
+void ShrinkStored(TStoredText& text, size_t allocatedBytes) {
+    const size_t want = (text.size + 1) / 2;
+    const size_t allocated = (allocatedBytes + 1) / 2;
+    if (want != 0 && want + allocated / 8 < allocated) text.data.Shrink(want);
+}
+
+// The UTF-16 units[0, n) in the store's form.
+TStoredText StoreUtf16(const char16_t* units, size_t n) {
+    TStoredText text = StoredBuffer(MaxUtf8Bytes(n));
+    char* out = StoredBytes(text);
+    text.size = static_cast<size_t>(WriteUtf8<true>({units, n}, out) - out);
+    ShrinkStored(text, MaxUtf8Bytes(n));
+    return text;
+}
+
+// The Windows-1252 in[0, n), whose first `ascii` bytes are ASCII, in the
+// store's form: two bytes for each of A0 to FF, three for most of 80 to 9F.
+TStoredText StoreWindows1252(const unsigned char* in, size_t n, size_t ascii) {
+    TStoredText text = StoredBuffer(3 * n);
+    char* const start = StoredBytes(text);
+    std::memcpy(start, in, ascii);
+    char* out = start + ascii;
+    for (size_t i = ascii; i < n; ++i) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *out++ = static_cast<char>(b);
+            continue;
+        }
+        const char16_t c = b < 0xA0 ? kWindows1252High[b - 0x80] : static_cast<char16_t>(b);
+        out = WriteUtf8(std::u16string_view(&c, 1), out);
+    }
+    text.size = static_cast<size_t>(out - start);
+    ShrinkStored(text, 3 * n);
+    return text;
+}
+
+// The bytes of a UTF-8 text, left where they lie.
+TStoredText KeepBytes(TRawText& raw, size_t begin, size_t size) {
+    TStoredText text;
+    text.data = std::move(raw.data);
+    text.begin = begin;
+    text.size = size;
+    return text;
+}
+
+}  // namespace
+
+TStoredText StoreText(TRawText raw, size_t asciiPrefix) {
+    const unsigned char* in = raw.bytes;
+    const size_t n = raw.size;
+    switch (raw.mark) {
+    case TByteOrderMark::Utf16Be: SwapUnitBytes(raw.data.get() + 1, n / 2 - 1); [[fallthrough]];
+    case TByteOrderMark::Utf16Le:
+        // The mark is unit 0; an odd last byte is no unit.
+        return StoreUtf16(raw.data.get() + 1, n / 2 - 1);
+    case TByteOrderMark::Utf8:
+        // Strict after the mark: any ill-formed sequence leaves no text.
+        return KeepBytes(raw, 3, IsUtf8(in + 3, n - 3) ? n - 3 : 0);
+    case TByteOrderMark::None: {
+        // ASCII reads the same in both encodings, so only the rest decides.
+        const size_t ascii = asciiPrefix + AsciiPrefix(in + asciiPrefix, n - asciiPrefix);
+        if (ascii == n || IsUtf8(in + ascii, n - ascii)) return KeepBytes(raw, 0, n);
+        return StoreWindows1252(in, n, ascii);
+    }
+    }
+    return {};
 }
 
 TDecodedText DecodeBytes(std::string_view bytes) { return Decode(RawBytes(bytes)); }

@@ -1,0 +1,98 @@
+#include "process_bench.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace bench {
+
+namespace {
+
+struct TRun {
+    double seconds = 0;
+    double rssBytes = 0;
+};
+
+// Runs argv to its end with its output thrown away; without `hint`, the
+// process (and what it execs) is refused transparent huge pages, whatever
+// it asks for. nullopt when it fails.
+std::optional<TRun> RunProcess(const std::vector<std::string>& argv, bool hint) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        if (!hint && ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) ::_exit(126);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 1);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return TRun{seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+}
+
+// Another process takes `bytes`, writes every page of them and exits, as a
+// busy machine's neighbours do: the memory it leaves is free again, but in
+// small pieces the kernel must gather before it can hand out huge pages.
+void Churn(size_t bytes) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto* p = static_cast<volatile char*>(std::malloc(bytes));
+        if (p)
+            for (size_t i = 0; i < bytes; i += 4096) p[i] = static_cast<char>(i);
+        std::free(const_cast<char*>(p));
+        ::_exit(0);
+    }
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+std::vector<TProcessRow> MeasureProcesses(const std::vector<TCorpusFile>& files, const TProcessOptions& options,
+                                          const std::function<void(bool, const std::string&)>& check) {
+    std::vector<TProcessRow> rows;
+    for (const TCorpusFile& f : files) {
+        if (f.shape.name == "small") continue;
+        for (bool churned : {false, true})
+            for (bool hint : {true, false}) {
+                TProcessRow row;
+                row.file = f.path.filename().string();
+                row.mb = static_cast<double>(f.bytes) / 1e6;
+                row.utf16 = f.utf16;
+                row.churned = churned;
+                row.hint = hint;
+                std::vector<std::string> floor = options.floorArgs;
+                floor.push_back(f.path.string());
+                std::vector<std::string> tool = {options.tool, "sections", f.path.string()};
+                for (int rep = 0; rep < options.reps; ++rep) {
+                    // In turns, so that a slow spell of the machine hits both.
+                    for (auto [argv, runs] : {std::pair{&floor, &row.floor}, std::pair{&tool, &row.tool}}) {
+                        if (churned) Churn(options.churnBytes);
+                        const std::optional<TRun> r = RunProcess(*argv, hint);
+                        check(r.has_value(), (*argv)[0] + " on " + row.file + ": the process failed");
+                        if (!r) continue;
+                        runs->seconds.push_back(r->seconds);
+                        runs->rssBytes.push_back(r->rssBytes);
+                    }
+                }
+                rows.push_back(std::move(row));
+            }
+    }
+    return rows;
+}
+
+}  // namespace bench
