@@ -273,7 +273,7 @@ void TIniDocument::Save() {
             written = current;
             const bool changed = current != bytes;
             bytes = std::move(current);
-            return TEditResult{changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1};
+            return TEditResult{changed ? TEditStatus::Changed : TEditStatus::Unchanged, -1, std::nullopt};
         },
         detail::RoomToGrow(fChanges), kEditLockWait);
     fChanges.clear();
