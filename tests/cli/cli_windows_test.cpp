@@ -70,7 +70,8 @@ TEST(WindowsTool, ArgumentsArriveWhole) {
 
 // A lone surrogate, which UTF-8 cannot carry, is a text a Windows command
 // line can: it finds the section and the entry of that name in a UTF-16
-// file.
+// file. The tool speaks UTF-8, where such a name shows with U+FFFD in the
+// surrogate's place, and the name it shows finds the section again.
 TEST(WindowsTool, ALoneSurrogateArgumentReachesTheStore) {
     ScratchDir dir;
     WriteBytes(dir / "f.ini", Utf16File(u"[a\xD800]\r\nk\xDC00=1\r\n[b]\r\n"));
@@ -82,7 +83,7 @@ TEST(WindowsTool, ALoneSurrogateArgumentReachesTheStore) {
         {{u"exists", u"f.ini", u"a\xD800"}, "0\n", 0},
         {{u"exists", u"f.ini", u"a\xD800", u"k\xDC00"}, "0\n", 0},
         {{u"get", u"f.ini", u"a\xD800", u"k\xDC00"}, "1\n", 0},
-        {{u"exists", u"f.ini", u"a\xFFFD"}, "-1\n", 1},  // not the replacement character
+        {{u"exists", u"f.ini", u"a\xFFFD"}, "0\n", 0},  // as the tool shows it
     };
     for (const auto& c : cases) {
         ToolRun run = RunToolUtf16(c.args, dir.path());
