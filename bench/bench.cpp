@@ -309,10 +309,10 @@ int main(int argc, char** argv) {
         else if (a == "--part" && i + 1 < argc)
             opt.part = argv[++i];
         else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--corpus DIR] [--reps N] [--quick] [--part load|process|lookup|typed|write|save|edit|tool]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--corpus DIR] [--reps N] [--quick] [--part "
+                         "load|process|lookup|typed|write|save|edit|tool]\n",
+                         argv[0]);
             return 2;
         }
     }
