@@ -46,7 +46,11 @@ TEST(FirstUse, QuietExistsAndADefaultForAMissingFile) {
         {{"get", "--default=d", "missing.ini", "s", "k"}, "d\n", 0},
         {{"get", "--default=7", "--type=int", "missing.ini", "s", "k"}, "7\n", 0},
         {{"get", "missing.ini", "s", "k"}, "", 2},
-        {{"get", "--default=d", "plain/x.ini", "s", "k"}, "", 2},  // not missing: a path through a file
+#ifndef _WIN32
+        // Not missing: a path through a file. Windows reports such a path
+        // as not found, the same as a missing file.
+        {{"get", "--default=d", "plain/x.ini", "s", "k"}, "", 2},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
