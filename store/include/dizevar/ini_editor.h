@@ -42,7 +42,7 @@ namespace dizevar {
 /// One operation of an edit.
 struct DIZEVAR_API TIniEdit {
     /// What the operation does.
-    enum class TKind { Set, DeleteEntry, DeleteSection, AddSection, RenameSection, RenameIdent };
+    enum class TKind { Set, DeleteEntry, DeleteSection, RenameSection, RenameIdent, AddSection };
 
     TKind kind = TKind::Set;    ///< what it does
     std::u16string section;     ///< the section it works on (the last of that name)
