@@ -23,7 +23,10 @@ unversioned=$(grep -v "@@${node}\$" <<<"$exported" || true)
 # and type information; nothing of dizevar::detail, no other namespace.
 stray=$(grep -Ev '^((typeinfo|typeinfo name|vtable|VTT|construction vtable) for )?dizevar::' <<<"$exported" || true)
 [[ -z "$stray" ]] || fail "$lib exports names outside namespace dizevar:"$'\n'"$stray"
-internal=$(grep -E 'dizevar::detail::' <<<"$exported" || true)
+# A public class's member may name an internal type among its parameters
+# (the document's views are made over the store's table); the name itself
+# must not be internal.
+internal=$(grep -E '^[^(]*dizevar::detail::' <<<"$exported" || true)
 [[ -z "$internal" ]] || fail "$lib exports internal names:"$'\n'"$internal"
 
 # The public API is there, the error classes with their type information

@@ -181,11 +181,13 @@ void PutEntryLine(std::type_identity_t<std::basic_string_view<Unit>> ident,
     put(value);
 }
 
-// The line end of every line the save writes.
+// The line end of every line the save writes. Internal to each unit (a
+// variable template is not internal by being const), so that the shared
+// library does not export it.
 template <class Unit = char16_t>
-inline constexpr Unit kSavedLineEndUnits[] = {Unit('\r'), Unit('\n')};
+static constexpr Unit kSavedLineEndUnits[] = {Unit('\r'), Unit('\n')};
 template <class Unit = char16_t>
-inline constexpr std::basic_string_view<Unit> kSavedLineEnd(kSavedLineEndUnits<Unit>, 2);
+static constexpr std::basic_string_view<Unit> kSavedLineEnd(kSavedLineEndUnits<Unit>, 2);
 
 // How the save writes one section: its header line, one line per entry in
 // order, then an empty line; every line ends in CR LF. Calls put(piece) for
