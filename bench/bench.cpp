@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "measure.h"
 #include "corpus.h"
 #include "document_bench.h"
 #include "edit_bench.h"
@@ -53,12 +54,6 @@ double Seconds(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 std::string Fmt(const char* format, double x) {
@@ -260,11 +255,6 @@ double MeasureWrites(TPeer& p, int sections, int count, int reps) {
         p.clear();
     }
     return static_cast<double>(count) / Median(t);
-}
-
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Saves: MB/s of the bytes each contender writes for the same content.

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "dizevar/ini_document.h"
+#include "measure.h"
 
 namespace bench {
 
@@ -19,11 +20,6 @@ struct TQuery {
     std::string section;
     std::string ident;
 };
-
-double MedianOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 // The rate of `lookup` over the queries, median of `reps` runs; `sum` gets what the last run summed.
 template <class Lookup>
@@ -37,7 +33,7 @@ double Rate(const std::vector<TQuery>& queries, int reps, long& sum, Lookup&& lo
         rates.push_back(static_cast<double>(queries.size()) / s);
         sum = total;
     }
-    return MedianOf(rates);
+    return Median(rates);
 }
 
 }  // namespace

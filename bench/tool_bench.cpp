@@ -16,22 +16,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "measure.h"
+
 extern char** environ;
 
 namespace bench {
 
 namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A finished run: its wall time and what it printed.
 struct TRun {
