@@ -3,7 +3,7 @@
 // repetitions. Every run checks what each contender found, so that a fast
 // wrong answer fails the run instead of topping the table.
 //
-//   dizevar_bench [--corpus DIR] [--reps N] [--quick]
+//   dizevar_bench [--corpus DIR] [--reps N] [--quick] [--part PART] [--file NAME]
 //   dizevar_bench --load CONTENDER FILE    (one load in a fresh process; the
 //                                           run starts these itself)
 #include <sys/resource.h>
@@ -41,6 +41,7 @@ struct TOptions {
     int reps = 5;
     bool quick = false;
     std::string part;  // load, process, lookup, typed, write, save, edit or tool; empty: all
+    std::string file;  // the one corpus file to measure (wide.ini, ...); empty: all
 };
 
 // The store's common reading right after its exact one, so that both load
@@ -298,10 +299,12 @@ int main(int argc, char** argv) {
             opt.quick = true;
         else if (a == "--part" && i + 1 < argc)
             opt.part = argv[++i];
+        else if (a == "--file" && i + 1 < argc)
+            opt.file = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: %s [--corpus DIR] [--reps N] [--quick] [--part "
-                         "load|process|lookup|typed|write|save|edit|tool]\n",
+                         "load|process|lookup|typed|write|save|edit|tool] [--file NAME]\n",
                          argv[0]);
             return 2;
         }
@@ -309,7 +312,10 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     try {
         std::printf("Generating the corpus in %s ...\n", opt.corpus.string().c_str());
-        const std::vector<TCorpusFile> files = MakeCorpus(opt.corpus, opt.quick);
+        std::vector<TCorpusFile> files = MakeCorpus(opt.corpus, opt.quick);
+        // One file of the corpus, for a closer look at one shape.
+        if (!opt.file.empty())
+            std::erase_if(files, [&](const TCorpusFile& f) { return f.path.filename() != opt.file; });
         std::vector<TPeer> peers = Peers();
         std::printf("Machine: %s. Medians of %d runs.\n\n", MachineLine().c_str(), opt.reps);
 

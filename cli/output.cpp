@@ -9,7 +9,9 @@ namespace dizevar::cli {
 
 namespace {
 
-constexpr size_t kBlockSize = size_t{1} << 20;
+// A pipe's own buffer: a larger block saves no write, and each of its pages
+// costs a fault the first time it is filled.
+constexpr size_t kBlockSize = size_t{1} << 16;
 
 }  // namespace
 

@@ -177,6 +177,23 @@ TEST(IniDocument, ShowsALoneSurrogateAsTheReplacementCharacter) {
     }
 }
 
+// A UTF-16 text is converted a few thousand units at a time: a pair that
+// straddles two pieces is still one character, and a lone surrogate that
+// ends a piece is still shown as U+FFFD.
+TEST(IniDocument, ReadsUtf16PairsAndLoneSurrogatesAtEveryPlaceOfALongValue) {
+    for (ByteOrder order : {ByteOrder::LittleEndian, ByteOrder::BigEndian})
+        for (size_t at = 4080; at < 4110; ++at) {
+            SCOPED_TRACE(at);
+            // The value's first unit is unit 7 of the text, after the mark.
+            const std::u16string filler(at - 7, u'x');
+            const TIniDocument doc = TIniDocument::Parse(
+                Utf16File(u"[s]\r\nk=" + filler + u"\xD83D\xDE00y\r\nl=" + filler + u"\xD83Dy\r\n", order));
+            const std::string x(filler.size(), 'x');
+            EXPECT_EQ(doc.Get("s", "k"), x + "\xF0\x9F\x98\x80y");
+            EXPECT_EQ(doc.Get("s", "l"), x + "\xEF\xBF\xBDy");
+        }
+}
+
 // Copies share the bytes and the table of a load; a change, or the end of
 // one of them, leaves the others as they were.
 TEST(IniDocument, ACopyOutlivesTheChangesAndTheEndOfItsOriginal) {

@@ -41,14 +41,14 @@ std::string PlainDump(const std::string& bytes) {
     return out;
 }
 
-// Lines of 0 to 40 characters, "=" anywhere or nowhere, every kind of
-// break; some files get a character that is not ASCII, or a NUL, at a
-// random place.
+// Lines of 0 to 40 characters, and some of up to 200 that span whole
+// blocks of the scan, "=" anywhere or nowhere, every kind of break; some
+// files get a character that is not ASCII, or a NUL, at a random place.
 std::string RandomFile(std::mt19937& rng, int variant) {
     const char* breaks[] = {"\r\n", "\n", "\r", "\n\r"};
     std::string bytes;
     for (int line = 0; line < 60; ++line) {
-        const unsigned len = rng() % 41;
+        const unsigned len = rng() % 8 == 0 ? rng() % 201 : rng() % 41;
         std::string s(len, 'a');
         for (char& c : s) c = "abc xyz;#[]"[rng() % 11];
         if (len > 0 && rng() % 3) s[rng() % len] = '=';

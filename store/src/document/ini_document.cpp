@@ -51,16 +51,22 @@ struct detail::TDocumentState {
 
 namespace {
 
+// Whether the text `form` of `table` holds a lone surrogate: a table that
+// can hold none is not scanned.
+bool HoldsLoneSurrogate(const detail::TSectionTable& table, std::string_view form) {
+    return table.MayHoldLoneSurrogates() && detail::HoldsLoneSurrogate(form);
+}
+
 // The UTF-8 of a text of the table, when it differs from the table's form:
 // only a text that holds a lone surrogate is converted.
-std::optional<std::string> ShownIfOther(std::string_view form) {
-    if (!detail::HoldsLoneSurrogate(form)) return std::nullopt;
+std::optional<std::string> ShownIfOther(const detail::TSectionTable& table, std::string_view form) {
+    if (!HoldsLoneSurrogate(table, form)) return std::nullopt;
     return detail::GeneralisedToUtf8(form);
 }
 
 // The UTF-8 of a text of the table, as a string of its own.
-std::string ShownCopy(std::string_view form) {
-    return detail::HoldsLoneSurrogate(form) ? detail::GeneralisedToUtf8(form) : std::string(form);
+std::string ShownCopy(const detail::TSectionTable& table, std::string_view form) {
+    return HoldsLoneSurrogate(table, form) ? detail::GeneralisedToUtf8(form) : std::string(form);
 }
 
 // Whether a name asked for may be one that the table holds with a lone
@@ -69,16 +75,16 @@ std::string ShownCopy(std::string_view form) {
 bool MayNameLoneSurrogate(std::string_view name) { return name.find("\xEF\xBF\xBD") != std::string_view::npos; }
 
 // Whether the text `form` of the table is shown as `name`.
-bool ShownAs(std::string_view form, std::string_view name) {
-    return form == name || (detail::HoldsLoneSurrogate(form) && detail::GeneralisedToUtf8(form) == name);
+bool ShownAs(const detail::TSectionTable& table, std::string_view form, std::string_view name) {
+    return form == name || (HoldsLoneSurrogate(table, form) && detail::GeneralisedToUtf8(form) == name);
 }
 
 // The last entry of section `s` whose ident is shown as `ident`, or -1.
 int32_t FindShownIdent(const detail::TSectionTable& table, int32_t s, std::string_view ident) {
     const int32_t j = table.FindIdent(s, ident);
-    if (j >= 0 || !MayNameLoneSurrogate(ident)) return j;
+    if (j >= 0 || !table.MayHoldLoneSurrogates() || !MayNameLoneSurrogate(ident)) return j;
     for (int32_t k = table.EntryCount(s); k-- > 0;)
-        if (ShownAs(table.Ident(s, k), ident)) return k;
+        if (ShownAs(table, table.Ident(s, k), ident)) return k;
     return -1;
 }
 
@@ -87,14 +93,14 @@ int32_t FindShownIdent(const detail::TSectionTable& table, int32_t s, std::strin
 TIniEntry::TIniEntry(const detail::TSectionTable& Table, int32_t Section, int32_t Entry)
     : fIdent(Table.Ident(Section, Entry)),
       fValue(Table.Value(Section, Entry)),
-      fIdentShown(ShownIfOther(fIdent)),
-      fValueShown(ShownIfOther(fValue)) {}
+      fIdentShown(ShownIfOther(Table, fIdent)),
+      fValueShown(ShownIfOther(Table, fValue)) {}
 
 TIniSection::TEntries::TEntries(const detail::TSectionTable& Table, int32_t Section)
     : fTable(&Table), fSection(Section), fCount(static_cast<size_t>(Table.EntryCount(Section))) {}
 
 TIniSection::TIniSection(const detail::TSectionTable& Table, int32_t Section)
-    : fTable(&Table), fSection(Section), fName(Table.Name(Section)), fNameShown(ShownIfOther(fName)) {}
+    : fTable(&Table), fSection(Section), fName(Table.Name(Section)), fNameShown(ShownIfOther(Table, fName)) {}
 
 TIniSections::TIniSections(const detail::TSectionTable* Table)
     : fTable(Table), fCount(Table ? static_cast<size_t>(Table->Count()) : 0) {}
@@ -150,9 +156,9 @@ int32_t TIniDocument::Find(std::string_view Section) const {
     const detail::TSectionTable* table = Table();
     if (!table) return -1;
     const int32_t s = table->Find(Section);
-    if (s >= 0 || !MayNameLoneSurrogate(Section)) return s;
+    if (s >= 0 || !table->MayHoldLoneSurrogates() || !MayNameLoneSurrogate(Section)) return s;
     for (int32_t k = table->Count(); k-- > 0;)
-        if (ShownAs(table->Name(k), Section)) return k;
+        if (ShownAs(*table, table->Name(k), Section)) return k;
     return -1;
 }
 
@@ -162,7 +168,7 @@ std::optional<std::string> TIniDocument::Find(std::string_view Section, std::str
     const detail::TSectionTable& table = *Table();
     const int32_t j = FindShownIdent(table, s, Ident);
     if (j < 0) return std::nullopt;
-    return ShownCopy(table.Value(s, j));
+    return ShownCopy(table, table.Value(s, j));
 }
 
 std::optional<std::string> TIniDocument::Get(std::string_view Section, std::string_view Ident) const {
@@ -180,7 +186,7 @@ std::vector<std::string> TIniDocument::GetAll(std::string_view Section, std::str
     if (s < 0) return values;
     const detail::TSectionTable& table = *Table();
     for (int32_t j = 0; j < table.EntryCount(s); ++j)
-        if (ShownAs(table.Ident(s, j), Ident)) values.push_back(ShownCopy(table.Value(s, j)));
+        if (ShownAs(table, table.Ident(s, j), Ident)) values.push_back(ShownCopy(table, table.Value(s, j)));
     return values;
 }
 
@@ -198,7 +204,7 @@ std::vector<std::string> TIniDocument::SectionNames() const {
     // Each name at its first section: the set of names seen so far.
     std::unordered_set<std::string> seen;
     for (int32_t s = 0; s < table->Count(); ++s) {
-        std::string name = ShownCopy(table->Name(s));
+        std::string name = ShownCopy(*table, table->Name(s));
         if (seen.insert(name).second) names.push_back(std::move(name));
     }
     return names;
@@ -211,7 +217,7 @@ std::vector<std::string> TIniDocument::Idents(std::string_view Section) const {
     const detail::TSectionTable& table = *Table();
     std::unordered_set<std::string> seen;
     for (int32_t j = 0; j < table.EntryCount(s); ++j) {
-        std::string ident = ShownCopy(table.Ident(s, j));
+        std::string ident = ShownCopy(table, table.Ident(s, j));
         if (seen.insert(ident).second) idents.push_back(std::move(ident));
     }
     return idents;

@@ -19,6 +19,7 @@
 #include "file/saved_bytes.h"
 #include "platform/file_error.h"
 #include "platform/platform.h"
+#include "table/name_hash.h"
 #include "table/section_table.h"
 #include "file/file_reader.h"
 #include "text/utf8.h"
@@ -39,7 +40,8 @@ detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable
         const detail::TLineParts parts = detail::ReadLineAs<R>(line, eq == std::string_view::npos ? eq : eq - b);
         switch (parts.kind) {
         case detail::TLineKind::Header:
-            sections.AddLoadedSection(base + b + parts.nameBegin, base + b + parts.nameEnd);
+            sections.AddLoadedSection(base + b + parts.nameBegin, base + b + parts.nameEnd,
+                                      detail::HashText(line.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin)));
             inSection = true;
             break;
         case detail::TLineKind::Blank:
@@ -49,7 +51,7 @@ detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable
                 // The exact reading ignores lines before the first header;
                 // the common one makes them a section with the empty name.
                 if constexpr (R == TIniReading::Exact) break;
-                sections.AddLoadedSection(base, base);
+                sections.AddLoadedSection(base, base, detail::HashText({}));
                 inSection = true;
             }
             sections.AddLoadedEntry(base + b);
@@ -154,18 +156,14 @@ bool detail::LoadSectionsFromBytes(std::string_view bytes, TSectionTable& sectio
 }
 
 bool detail::LoadSectionsOverBytes(std::string_view bytes, TSectionTable& sections, TIniReading reading) {
-    const TByteOrderMark mark = MarkOf(bytes);
-    // UTF-16 is converted, a big-endian text after it is turned around
-    // where it lies: that needs a copy of its own.
-    if (bytes.empty() || mark == TByteOrderMark::Utf16Le || mark == TByteOrderMark::Utf16Be)
-        return LoadSectionsFromBytes(bytes, sections, reading);
-    // Laid out as RawTextFor lays out the bytes of other encodings at the
-    // start; a Windows-1252 text is only read, into a buffer of its own.
+    if (bytes.empty()) return false;
+    // Laid out as RawTextFor lays out bytes at the start. A UTF-16 or
+    // Windows-1252 text is only read, into a buffer of its own.
     TRawText raw;
     raw.bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
     raw.data = TUnitBlock::Borrowed(reinterpret_cast<char16_t*>(raw.bytes));
     raw.size = bytes.size();
-    raw.mark = mark;
+    raw.mark = MarkOf(bytes);
     return LoadSections(std::move(raw), sections, reading);
 }
 

@@ -8,6 +8,8 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "format/line_rules.h"
@@ -32,8 +34,98 @@ enum class TScan {
 // code page such a byte is never a line break nor "=", so the lines of a
 // file can be found over its bytes whatever it holds.
 template <class Unit, bool kStopAtNonAscii = sizeof(Unit) == 1, class OnLine>
+TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine);
+
+#if defined(__SSE2__)
+namespace scan {
+
+// The bits below bit k of a 64-bit mask (all of them from k = 64 on).
+constexpr uint64_t BitsBelow(size_t k) { return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1; }
+
+// What a 64-byte block holds, a bit per byte: the bytes that end a line
+// (CR, LF, NUL), the "=" and the bytes of 0x80 or more.
+struct TBlockMasks {
+    uint64_t stops = 0;
+    uint64_t equals = 0;
+    uint64_t high = 0;
+};
+
+inline TBlockMasks BlockMasks(const char* p) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
+                  equals = _mm_set1_epi8('=');
+    TBlockMasks m;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        auto bits = [k](__m128i hit) { return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hit))} << (16 * k); };
+        m.stops |= bits(stop);
+        m.equals |= bits(_mm_cmpeq_epi8(v, equals));
+        m.high |= bits(v);
+    }
+    return m;
+}
+
+// ScanIniLines over bytes, 64 at a time: the lines are found from each
+// block's mask of line ends, so that the scan costs about the same for
+// every line whatever its length, with no branch on where each one ends.
+// With kStopAtNonAscii it stops at a block that holds a byte of 0x80 or
+// more, which may lie past the text's first NUL.
+template <bool kStopAtNonAscii, class OnLine>
+TScan ScanByteLines(std::string_view text, OnLine&& onLine) {
+    constexpr size_t npos = std::string_view::npos;
+    const char* const base = text.data();
+    const size_t n = text.size();
+    if (n == 0 || base[0] == '\0') return TScan::NoLines;
+    size_t line = 0;   // where the current line begins
+    size_t eq = npos;  // its first "=", once found
+    for (size_t block = 0; block < n; block += 64) {
+        TBlockMasks m;
+        if (n - block >= 64) {
+            m = BlockMasks(base + block);
+        } else {
+            // The last block, padded with a byte that is none of those looked for.
+            char last[64];
+            std::memset(last, 'x', sizeof last);
+            std::memcpy(last, base + block, n - block);
+            m = BlockMasks(last);
+        }
+        if constexpr (kStopAtNonAscii)
+            if (m.high != 0) return TScan::NotAscii;
+        // Only what lies at or after the line's start counts (the LF of a
+        // CR LF lies before it).
+        const auto fromLine = [&] { return ~BitsBelow(line > block ? line - block : 0); };
+        for (uint64_t stops = m.stops & fromLine(); stops != 0; stops = m.stops & fromLine()) {
+            const size_t at = block + static_cast<size_t>(std::countr_zero(stops));
+            if (base[at] == '\0' && at == line) return TScan::Lines;  // a NUL where a line would begin
+            if (eq == npos)
+                if (const uint64_t e = m.equals & fromLine() & BitsBelow(at - block))
+                    eq = block + static_cast<size_t>(std::countr_zero(e));
+            onLine(line, at, eq);
+            if (base[at] == '\0') return TScan::Lines;
+            size_t next = at + 1;
+            if (base[at] == '\r' && next < n && base[next] == '\n') ++next;
+            // A break at the very end opens no further line.
+            if (next >= n) return TScan::Lines;
+            line = next;
+            eq = npos;
+        }
+        if (eq == npos)
+            if (const uint64_t e = m.equals & fromLine()) eq = block + static_cast<size_t>(std::countr_zero(e));
+    }
+    onLine(line, n, eq);
+    return TScan::Lines;
+}
+
+}  // namespace scan
+#endif
+
+template <class Unit, bool kStopAtNonAscii, class OnLine>
 TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
     constexpr bool kBytes = sizeof(Unit) == 1;
+#if defined(__SSE2__)
+    if constexpr (kBytes) return scan::ScanByteLines<kStopAtNonAscii>(text, onLine);
+#endif
     constexpr size_t npos = std::basic_string_view<Unit>::npos;
     const Unit* const base = text.data();
     const Unit* p = base;

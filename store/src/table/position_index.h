@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/big_block.h"
+
 namespace dizevar::detail {
 
 class TPositionIndex {
@@ -96,7 +98,7 @@ private:
     void Grow() { Rehash(fSlots.empty() ? 16 : fSlots.size() * 2); }
 
     void Rehash(size_t size) {
-        std::vector<TSlot> old(size, TSlot{0, -1});
+        TSlots old(size, TSlot{0, -1});
         old.swap(fSlots);
         fMask = size - 1;
         for (const TSlot& s : old) {
@@ -107,7 +109,9 @@ private:
         }
     }
 
-    std::vector<TSlot> fSlots;
+    // The index of a large file's sections is one of its large buffers.
+    using TSlots = std::vector<TSlot, TBigAllocator<TSlot>>;
+    TSlots fSlots;
     size_t fMask = 0;
     size_t fUsed = 0;
 };

@@ -30,6 +30,13 @@ void TSectionTable::BeginLoad(size_t bytes, TIniReading reading) {
     }
 }
 
+void TSectionTable::GrowSections() {
+    constexpr size_t kSmall = 1024;
+    constexpr size_t kLarge = (size_t{2} << 20) / sizeof(TSectionRec);  // a 2 MiB block
+    const size_t n = fSections.capacity();
+    fSections.reserve(n < kSmall ? std::max<size_t>(2 * n, 16) : std::max(2 * n, kLarge));
+}
+
 void TSectionTable::FinishLoad(TStoredText fileText) {
     if (fSections.empty()) return;  // lines, but no header: nothing refers to the text
     fFile = std::move(fileText);
@@ -38,9 +45,9 @@ void TSectionTable::FinishLoad(TStoredText fileText) {
     fByName.Reserve(fSections.size());
     // In file order, so each section finds the previous one of its name.
     for (int32_t s = 0; s < Count(); ++s) {
-        const std::string_view name = Name(s);
-        fSections[static_cast<size_t>(s)].prevSame =
-            fByName.Exchange(HashText(name), s, [&](int32_t k) { return Name(k) == name; });
+        TSectionRec& r = fSections[static_cast<size_t>(s)];
+        // Only a name of the same hash is read: most sections read none.
+        r.prevSame = fByName.Exchange(r.nameHash, s, [&](int32_t k) { return Name(k) == Name(s); });
     }
 }
 
@@ -118,6 +125,7 @@ static size_t OffsetIn(const Arena& arena, std::string_view text) {
 
 uint64_t TSectionTable::PutText(std::string_view text) {
     const size_t at = fEdit.size();
+    fEditLoneSurrogates = fEditLoneSurrogates || HoldsLoneSurrogate(text);
     fEdit.insert(fEdit.end(), text.begin(), text.end());
     return static_cast<uint64_t>(at) | kEdit;
 }
@@ -126,6 +134,7 @@ TSectionTable::TEntryRec TSectionTable::PutEntry(std::string_view ident, std::st
     // The ident may be the entry's own, already in the edit arena, which
     // may move as it grows: it is found again by its offset.
     const size_t inside = OffsetIn(fEdit, ident);
+    fEditLoneSurrogates = fEditLoneSurrogates || HoldsLoneSurrogate(ident) || HoldsLoneSurrogate(value);
     const size_t at = fEdit.size();
     const size_t need = at + kEditHead + ident.size() + value.size();
     if (need > fEdit.capacity()) fEdit.reserve(std::max(need, fEdit.capacity() * 2));
@@ -153,9 +162,9 @@ void TSectionTable::Discard(const TEntryRec& e) {
 // index holds) back through prevSame in falling positions.
 void TSectionTable::Link(int32_t s) {
     const std::string_view name = Name(s);
-    const uint64_t h = HashText(name);
-    auto same = [&](int32_t k) { return Name(k) == name; };
     TSectionRec& r = fSections[static_cast<size_t>(s)];
+    const uint64_t h = r.nameHash;
+    auto same = [&](int32_t k) { return Name(k) == name; };
     const int32_t last = fByName.Find(h, same);
     if (last < s) {
         r.prevSame = last;
@@ -170,9 +179,9 @@ void TSectionTable::Link(int32_t s) {
 
 void TSectionTable::Unlink(int32_t s) {
     const std::string_view name = Name(s);
-    const uint64_t h = HashText(name);
-    auto same = [&](int32_t k) { return Name(k) == name; };
     TSectionRec& r = fSections[static_cast<size_t>(s)];
+    const uint64_t h = r.nameHash;
+    auto same = [&](int32_t k) { return Name(k) == name; };
     const int32_t last = fByName.Find(h, same);
     if (last == s) {
         if (r.prevSame >= 0)
@@ -191,6 +200,7 @@ int32_t TSectionTable::AppendSection(std::string_view name) {
     TSectionRec r;
     r.nameAt = PutText(name);
     r.nameLen = name.size();
+    r.nameHash = HashText(name);
     r.first = fEntries.size();
     fSections.push_back(std::move(r));
     Link(Count() - 1);
@@ -263,6 +273,7 @@ void TSectionTable::Replace(int32_t s, const TSection& value) {
         if (fSections[si].nameAt & kEdit) fEditGarbage += fSections[si].nameLen + 1;
         fSections[si].nameAt = PutText(name);
         fSections[si].nameLen = name.size();
+        fSections[si].nameHash = HashText(name);
         Link(s);
     }
     {

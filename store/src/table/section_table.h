@@ -48,12 +48,16 @@ public:
     // The room is only reserved; what the load does not fill costs no memory.
     void BeginLoad(size_t bytes, TIniReading reading);
     // A load, line by line, with positions in bytes of the file text: a
-    // section named by text [at, end), made current.
-    void AddLoadedSection(size_t at, size_t end) {
+    // section named by text [at, end), made current. Its name's HashText
+    // is taken while the line is at hand, so that indexing the sections
+    // need not read every name again.
+    void AddLoadedSection(size_t at, size_t end, uint64_t nameHash) {
         TSectionRec r;
         r.nameAt = at;
         r.nameLen = end - at;
+        r.nameHash = nameHash;
         r.first = fEntries.size();
+        if (fSections.size() == fSections.capacity()) GrowSections();
         fSections.push_back(std::move(r));
     }
     // A load: an entry line of the current section, which begins at `at`.
@@ -73,6 +77,10 @@ public:
     void Clear();
 
     int32_t Count() const { return static_cast<int32_t>(fSections.size()); }
+    // Whether a text of the table may hold a lone surrogate (text/utf8.h):
+    // never where every text came from a UTF-8 or Windows-1252 file, so
+    // the texts need no scan for one.
+    bool MayHoldLoneSurrogates() const { return fFile.loneSurrogates || fEditLoneSurrogates; }
     // The last section named `name`, or -1.
     int32_t Find(std::string_view name) const;
     // The last entry of section `s` whose ident is `ident`, or -1.
@@ -119,7 +127,8 @@ private:
     struct TSectionRec {
         uint64_t nameAt = 0;
         size_t nameLen = 0;
-        size_t first = 0;  // its entries are fEntries[first, first + count)
+        uint64_t nameHash = 0;  // HashText of the name
+        size_t first = 0;       // its entries are fEntries[first, first + count)
         uint32_t count = 0;
         uint32_t capacity = 0;  // fEntries[first, first + capacity) is its own
         int32_t prevSame = -1;  // the previous section of the same name, or -1
@@ -154,6 +163,10 @@ private:
     // Section s enters (leaves) the chain of its name.
     void Link(int32_t s);
     void Unlink(int32_t s);
+    // Makes room for more sections: doubling, but from a small list
+    // straight to a large block, since every page of the sizes between
+    // would be faulted in one by one only to be copied and given back.
+    void GrowSections();
     // Makes room for one more entry at the end of section s.
     void GrowSpan(TSectionRec& r, size_t want);
     // Fills `index` with the idents of section r, each mapped to its last entry.
@@ -167,10 +180,11 @@ private:
     const char* fFileEnd = nullptr;
     TIniReading fReading = TIniReading::Exact;  // the reading the file's lines were split in
     std::vector<char, TBigAllocator<char>> fEdit;
-    size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
+    bool fEditLoneSurrogates = false;  // whether a text put in fEdit held a lone surrogate
+    size_t fEditGarbage = 0;           // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
-    std::vector<TSectionRec> fSections;
+    std::vector<TSectionRec, TBigAllocator<TSectionRec>> fSections;
     TPositionIndex fByName;
     TBuildLock fIndexBuild;  // taken while a lookup builds an ident index
 };

@@ -1,6 +1,8 @@
 #include "text/text_decoding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "text/ascii.h"
 #include "text/utf16.h"
@@ -108,11 +110,24 @@ void ShrinkStored(TStoredText& text, size_t allocatedBytes) {
     if (want != 0 && want + allocated / 8 < allocated) text.data.Shrink(want);
 }
 
-// The UTF-16 units[0, n) in the store's form.
-TStoredText StoreUtf16(const char16_t* units, size_t n) {
+// The n code units of the UTF-16 bytes in[0, 2n), in the byte order given,
+// in the store's form. They are taken a piece at a time through a small
+// buffer, so the bytes are neither turned around nor copied where they lie,
+// and need not be aligned: they may be a caller's.
+TStoredText StoreUtf16(const unsigned char* in, size_t n, bool bigEndian) {
     TStoredText text = StoredBuffer(MaxUtf8Bytes(n));
-    char* out = StoredBytes(text);
-    text.size = static_cast<size_t>(WriteUtf8<true>({units, n}, out) - out);
+    char* const start = StoredBytes(text);
+    char* out = start;
+    char16_t piece[4096];
+    for (size_t i = 0; i < n;) {
+        size_t k = ReadUtf16(in + 2 * i, 2 * std::min(n - i, std::size(piece)), bigEndian, piece);
+        // A high surrogate that ends a piece may pair with the next piece's first unit.
+        if (i + k < n && IsHighSurrogate(piece[k - 1])) --k;
+        out = WriteUtf8<true>({piece, k}, out);
+        i += k;
+    }
+    text.size = static_cast<size_t>(out - start);
+    text.loneSurrogates = HoldsLoneSurrogate(text.View());
     ShrinkStored(text, MaxUtf8Bytes(n));
     return text;
 }
@@ -153,10 +168,10 @@ TStoredText StoreText(TRawText raw, size_t asciiPrefix) {
     const unsigned char* in = raw.bytes;
     const size_t n = raw.size;
     switch (raw.mark) {
-    case TByteOrderMark::Utf16Be: SwapUnitBytes(raw.data.get() + 1, n / 2 - 1); [[fallthrough]];
+    case TByteOrderMark::Utf16Be:
     case TByteOrderMark::Utf16Le:
         // The mark is unit 0; an odd last byte is no unit.
-        return StoreUtf16(raw.data.get() + 1, n / 2 - 1);
+        return StoreUtf16(in + 2, n / 2 - 1, raw.mark == TByteOrderMark::Utf16Be);
     case TByteOrderMark::Utf8:
         // Strict after the mark: any ill-formed sequence leaves no text.
         return KeepBytes(raw, 3, IsUtf8(in + 3, n - 3) ? n - 3 : 0);

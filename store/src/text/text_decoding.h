@@ -43,6 +43,7 @@ struct TStoredText {
     TUnitBlock data;
     size_t begin = 0;
     size_t size = 0;
+    bool loneSurrogates = false;  // whether it holds one: only a UTF-16 text can
 
     std::string_view View() const { return {reinterpret_cast<const char*>(data.get()) + begin, size}; }
 };
