@@ -28,8 +28,10 @@ std::vector<std::string> ValuesOf(const TIniDocument& doc, const TRequest& reque
     const std::string ident = Utf16ToUtf8(request.args[2]);
     if (request.options.all) return doc.GetAll(section, ident);
     std::optional<std::string> value = doc.Get(section, ident);
-    if (!value) return {};
-    return {std::move(*value)};
+    std::vector<std::string> values;
+    // Moved in, since a list in braces would copy it.
+    if (value) values.push_back(std::move(*value));
+    return values;
 }
 
 // The position that exists prints.
@@ -109,12 +111,14 @@ int RunGet(const TRequest& request, TOutput& out) {
         source =
             "the value of ident " + JsonQuoted(request.args[2]) + " in section " + JsonQuoted(request.args[1]) + ", ";
     }
-    for (std::string& value : values) {
-        std::optional<std::string> normal = NormalForm(value, options.type);
-        if (!normal)
-            throw ECliError(source + JsonQuoted(value) + ", is not " + std::string(TypeDescription(options.type)));
-        value = std::move(*normal);
-    }
+    // A text needs no normal form; a long value is not copied once more for it.
+    if (options.type != TValueType::Text)
+        for (std::string& value : values) {
+            std::optional<std::string> normal = NormalForm(value, options.type);
+            if (!normal)
+                throw ECliError(source + JsonQuoted(value) + ", is not " + std::string(TypeDescription(options.type)));
+            value = std::move(*normal);
+        }
     for (const std::string& value : values) WriteItem(out, value, ItemEnd(options));
     return kExitOk;
 }
