@@ -114,6 +114,22 @@ TEST(LoadINI, FilesWithoutLinesChangeNothing) {
     }
 }
 
+// The section list is sized from how dense the sections of the first part
+// of a file are: files whose later sections are far sparser or far denser
+// than the first ones keep every section, each with its own entries.
+TEST(LoadINI, KeepsEverySectionWhetherTheFileGrowsDenserOrSparser) {
+    for (const bool denserLater : {false, true}) {
+        std::string bytes, expected;
+        for (int s = 0; s < 6000; ++s) {
+            const bool dense = (s < 1500) != denserLater;
+            const std::string name = "s" + std::to_string(s), line = "k=" + std::to_string(s) + "\n";
+            bytes += "[" + name + "]\n" + line + (dense ? "" : std::string(40, '\n'));
+            expected += "[" + name + "]\n  <k>=<" + std::to_string(s) + ">\n";
+        }
+        EXPECT_EQ(LoadDump(bytes), expected) << (denserLater ? "denser later" : "sparser later");
+    }
+}
+
 TEST(LoadINI, AFileOfLinesWithoutHeadersEmptiesTheStoreAndSetsThePath) {
     ScratchDir dir;
     WriteBytes(dir / "a.ini", "[a]\nk=v\n");

@@ -20,6 +20,7 @@ TSectionTable& TSectionTable::operator=(TSectionTable&&) noexcept = default;
 
 void TSectionTable::BeginLoad(size_t bytes, TIniReading reading) {
     fReading = reading;
+    fLoadBytes = bytes;
     // An entry line takes at least two bytes, its break included, but the last.
     const size_t most = bytes / 2 + 1;
     try {
@@ -30,15 +31,28 @@ void TSectionTable::BeginLoad(size_t bytes, TIniReading reading) {
     }
 }
 
-void TSectionTable::GrowSections() {
+void TSectionTable::GrowSections(size_t at) {
     constexpr size_t kSmall = 1024;
     constexpr size_t kLarge = (size_t{2} << 20) / sizeof(TSectionRec);  // a 2 MiB block
     const size_t n = fSections.capacity();
-    fSections.reserve(n < kSmall ? std::max<size_t>(2 * n, 16) : std::max(2 * n, kLarge));
+    const size_t doubled = std::max<size_t>(2 * n, 16);
+    if (n >= kSmall) {
+        // As many sections per byte in the rest of the file as so far, and a tenth more.
+        const double perByte = static_cast<double>(n) / static_cast<double>(std::max<size_t>(at, 1));
+        const double expected = std::min(perByte * static_cast<double>(fLoadBytes) * 1.1, 1e12);
+        try {
+            return fSections.reserve(std::max({doubled, kLarge, static_cast<size_t>(expected)}));
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+        // More than the system lends at once: the list doubles.
+    }
+    fSections.reserve(doubled);
 }
 
 void TSectionTable::FinishLoad(TStoredText fileText) {
     if (fSections.empty()) return;  // lines, but no header: nothing refers to the text
+    CloseLoadedSection();
     fFile = std::move(fileText);
     fFileText = reinterpret_cast<const char*>(fFile.data.get());
     fFileEnd = fFileText + fFile.begin + fFile.size;

@@ -57,19 +57,15 @@ public:
         r.nameLen = end - at;
         r.nameHash = nameHash;
         r.first = fEntries.size();
-        if (fSections.size() == fSections.capacity()) GrowSections();
+        CloseLoadedSection();
+        if (fSections.size() == fSections.capacity()) GrowSections(at);
         fSections.push_back(std::move(r));
     }
     // A load: an entry line of the current section, which begins at `at`.
     // Only where its line begins is kept: its ident and value are read
     // from the line again, by the rules that split it at the load, when
     // they are asked for, so an entry costs eight bytes.
-    void AddLoadedEntry(size_t at) {
-        TSectionRec& s = fSections.back();
-        fEntries.push_back(static_cast<TEntryRec>(at));
-        ++s.count;
-        ++s.capacity;
-    }
+    void AddLoadedEntry(size_t at) { fEntries.push_back(static_cast<TEntryRec>(at)); }
     // Ends a load: the file text that the positions count in, from its
     // buffer's start. Indexes the loaded sections by name.
     void FinishLoad(TStoredText fileText);
@@ -163,10 +159,18 @@ private:
     // Section s enters (leaves) the chain of its name.
     void Link(int32_t s);
     void Unlink(int32_t s);
-    // Makes room for more sections: doubling, but from a small list
-    // straight to a large block, since every page of the sizes between
-    // would be faulted in one by one only to be copied and given back.
-    void GrowSections();
+    // A load: the current section owns the entries added since it began.
+    void CloseLoadedSection() {
+        if (fSections.empty()) return;
+        TSectionRec& r = fSections.back();
+        r.count = r.capacity = static_cast<uint32_t>(fEntries.size() - r.first);
+    }
+    // A load: makes room for more sections, the one beginning at byte `at`
+    // among them. Doubling, but from a small list straight to a large block
+    // sized for the whole file by the sections so far, since every page of
+    // the sizes between would be faulted in one by one only to be copied
+    // and given back.
+    void GrowSections(size_t at);
     // Makes room for one more entry at the end of section s.
     void GrowSpan(TSectionRec& r, size_t want);
     // Fills `index` with the idents of section r, each mapped to its last entry.
@@ -179,6 +183,7 @@ private:
     const char* fFileText = nullptr;
     const char* fFileEnd = nullptr;
     TIniReading fReading = TIniReading::Exact;  // the reading the file's lines were split in
+    size_t fLoadBytes = 0;                      // a load: the size of the text it reads
     std::vector<char, TBigAllocator<char>> fEdit;
     bool fEditLoneSurrogates = false;  // whether a text put in fEdit held a lone surrogate
     size_t fEditGarbage = 0;           // bytes of fEdit no longer referred to
