@@ -35,9 +35,11 @@ namespace {
 template <TIniReading R, bool kStopAtNonAscii>
 detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable& sections) {
     bool inSection = false;
-    return detail::ScanIniLines<char, kStopAtNonAscii>(text, [&](size_t b, size_t e, size_t eq) {
+    // A line's kind and a header's name do not depend on where its "=" is,
+    // and an entry's parts are found again when they are asked for.
+    return detail::ScanIniLines<char, kStopAtNonAscii, false>(text, [&](size_t b, size_t e, size_t) {
         const std::string_view line(text.data() + b, e - b);
-        const detail::TLineParts parts = detail::ReadLineAs<R>(line, eq == std::string_view::npos ? eq : eq - b);
+        const detail::TLineParts parts = detail::ReadLineAs<R>(line, std::string_view::npos);
         switch (parts.kind) {
         case detail::TLineKind::Header:
             sections.AddLoadedSection(base + b + parts.nameBegin, base + b + parts.nameEnd,

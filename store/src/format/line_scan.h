@@ -32,8 +32,10 @@ enum class TScan {
 // the first NUL ends the text. Over bytes, the scan stops at the first byte
 // of 0x80 or more unless kStopAtNonAscii is false: in UTF-8 and in an 8-bit
 // code page such a byte is never a line break nor "=", so the lines of a
-// file can be found over its bytes whatever it holds.
-template <class Unit, bool kStopAtNonAscii = sizeof(Unit) == 1, class OnLine>
+// file can be found over its bytes whatever it holds. Without kFindEquals,
+// eq is always npos: a caller that only tells lines apart by their kind
+// spares the search.
+template <class Unit, bool kStopAtNonAscii = sizeof(Unit) == 1, bool kFindEquals = true, class OnLine>
 TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine);
 
 #if defined(__SSE2__)
@@ -71,7 +73,7 @@ inline TBlockMasks BlockMasks(const char* p) {
 // every line whatever its length, with no branch on where each one ends.
 // With kStopAtNonAscii it stops at a block that holds a byte of 0x80 or
 // more, which may lie past the text's first NUL.
-template <bool kStopAtNonAscii, class OnLine>
+template <bool kStopAtNonAscii, bool kFindEquals, class OnLine>
 TScan ScanByteLines(std::string_view text, OnLine&& onLine) {
     constexpr size_t npos = std::string_view::npos;
     const char* const base = text.data();
@@ -98,7 +100,7 @@ TScan ScanByteLines(std::string_view text, OnLine&& onLine) {
         for (uint64_t stops = m.stops & fromLine(); stops != 0; stops = m.stops & fromLine()) {
             const size_t at = block + static_cast<size_t>(std::countr_zero(stops));
             if (base[at] == '\0' && at == line) return TScan::Lines;  // a NUL where a line would begin
-            if (eq == npos)
+            if (kFindEquals && eq == npos)
                 if (const uint64_t e = m.equals & fromLine() & BitsBelow(at - block))
                     eq = block + static_cast<size_t>(std::countr_zero(e));
             onLine(line, at, eq);
@@ -110,7 +112,7 @@ TScan ScanByteLines(std::string_view text, OnLine&& onLine) {
             line = next;
             eq = npos;
         }
-        if (eq == npos)
+        if (kFindEquals && eq == npos)
             if (const uint64_t e = m.equals & fromLine()) eq = block + static_cast<size_t>(std::countr_zero(e));
     }
     onLine(line, n, eq);
@@ -120,11 +122,11 @@ TScan ScanByteLines(std::string_view text, OnLine&& onLine) {
 }  // namespace scan
 #endif
 
-template <class Unit, bool kStopAtNonAscii, class OnLine>
+template <class Unit, bool kStopAtNonAscii, bool kFindEquals, class OnLine>
 TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
     constexpr bool kBytes = sizeof(Unit) == 1;
 #if defined(__SSE2__)
-    if constexpr (kBytes) return scan::ScanByteLines<kStopAtNonAscii>(text, onLine);
+    if constexpr (kBytes) return scan::ScanByteLines<kStopAtNonAscii, kFindEquals>(text, onLine);
 #endif
     constexpr size_t npos = std::basic_string_view<Unit>::npos;
     const Unit* const base = text.data();
@@ -152,7 +154,7 @@ TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
                 if (_mm_movemask_epi8(v) != 0) return TScan::NotAscii;
             const __m128i brk = _mm_or_si128(_mm_or_si128(eq(v, Unit('\r')), eq(v, Unit('\n'))), eq(v, Unit(0)));
             const unsigned brkMask = static_cast<unsigned>(_mm_movemask_epi8(brk));
-            if (!eqAt) {
+            if (kFindEquals && !eqAt) {
                 const unsigned eqMask = static_cast<unsigned>(_mm_movemask_epi8(eq(v, Unit('='))));
                 if (eqMask != 0 && (brkMask == 0 || std::countr_zero(eqMask) < std::countr_zero(brkMask)))
                     eqAt = q + std::countr_zero(eqMask) / kBitsPerUnit;
@@ -167,7 +169,7 @@ TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
         while (q != end && !IsLineBreak(*q) && *q != Unit(0)) {
             if constexpr (kStopAtNonAscii)
                 if (static_cast<unsigned char>(*q) >= 0x80) return TScan::NotAscii;
-            if (!eqAt && *q == Unit('=')) eqAt = q;
+            if (kFindEquals && !eqAt && *q == Unit('=')) eqAt = q;
             ++q;
         }
 #if defined(__SSE2__)
