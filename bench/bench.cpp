@@ -395,16 +395,19 @@ int main(int argc, char** argv) {
                 opt.reps, po.churnBytes >> 20);
             std::printf(
                 "| file | memory | huge pages | floor median ms | dizevar median ms | median x floor | slowest x floor "
-                "| dizevar peak RSS MB | RSS x file | floor RSS x file "
-                "|\n|---|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+                "| floor's slowest x its median | dizevar peak RSS MB | RSS x file | floor RSS x file "
+                "|\n|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
             for (const TProcessRow& r : rows) {
                 if (r.floor.seconds.empty() || r.tool.seconds.empty()) continue;
                 const double floor = Median(r.floor.seconds), tool = Median(r.tool.seconds);
                 const double slowest = *std::max_element(r.tool.seconds.begin(), r.tool.seconds.end());
+                // How far the machine alone throws a run: the same measure for the floor.
+                const double floorSlowest = *std::max_element(r.floor.seconds.begin(), r.floor.seconds.end());
                 const double rss = Median(r.tool.rssBytes) / kMB;
-                std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.1f | %.2f | %.2f |\n", r.file.c_str(),
-                            r.churned ? "churned" : "fresh", r.hint ? "hint on" : "off", floor * 1e3, tool * 1e3,
-                            tool / floor, slowest / floor, rss, rss / r.mb, Median(r.floor.rssBytes) / kMB / r.mb);
+                std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.2f | %.2f |\n",
+                            r.file.c_str(), r.churned ? "churned" : "fresh", r.hint ? "hint on" : "off", floor * 1e3,
+                            tool * 1e3, tool / floor, slowest / floor, floorSlowest / floor, rss, rss / r.mb,
+                            Median(r.floor.rssBytes) / kMB / r.mb);
                 const std::string state =
                     std::string(r.churned ? "churned" : "fresh") + ", " + (r.hint ? "hint on" : "huge pages off");
                 const double rssLimit = r.utf16 ? 2.5 : 1.5;

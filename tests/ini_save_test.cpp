@@ -57,6 +57,27 @@ TEST(SaveINI, SavedFilesLoadBackWhatTheStoreHolds) {
     EXPECT_EQ(Dump(back), Dump(store));
 }
 
+// A loaded line is saved as the store's layout writes its ident and value:
+// as it was only where that is the same text (the exact reading of a line
+// with "="), trimmed, without comments and given its "=" otherwise.
+TEST(SaveINI, LoadedLinesAreWrittenInTheStoresLayoutInEitherReading) {
+    const std::string file = "[a]\nk = v\n; note\nplain\n[b]\nx=\xC3\xA9\n";
+    const struct {
+        TIniReading reading;
+        std::string saved;
+    } cases[] = {
+        {TIniReading::Exact, "\xEF\xBB\xBF[a]\r\nk = v\r\n=; note\r\n=plain\r\n\r\n[b]\r\nx=\xC3\xA9\r\n\r\n"},
+        {TIniReading::Common, "\xEF\xBB\xBF[a]\r\nk=v\r\nplain=\r\n\r\n[b]\r\nx=\xC3\xA9\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        WriteBytes(dir / "in.ini", file);
+        TZemDIZEvar store(nullptr);
+        ReadINI(store, U16(dir / "in.ini"), c.reading);
+        EXPECT_EQ(SavedBytes(store), c.saved) << (c.reading == TIniReading::Exact ? "exact" : "common");
+    }
+}
+
 // A store holding a text the file would give back as something else is
 // refused before anything is written: the old file stays byte for byte,
 // and a missing one is not made. The refused text sits at every offset of

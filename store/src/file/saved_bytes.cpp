@@ -12,14 +12,16 @@ namespace dizevar::detail {
 
 namespace {
 
-// Calls put(text) for every piece of the INI text in order, in the table's form.
-template <class Put>
-void ForEachPiece(const TSectionTable& sections, Put put) {
+// Calls put(text) for every piece of the INI text in order, in the table's
+// form; putEntry(s, j, put) puts the line of entry j of section s. Stops
+// before section s when onSection(s) is false.
+template <class OnSection, class PutEntry, class Put>
+void ForEachPiece(const TSectionTable& sections, OnSection onSection, PutEntry putEntry, Put put) {
     for (int32_t s = 0; s < sections.Count(); ++s) {
+        if (!onSection(s)) return;
         PutSavedSection<char>(
             sections.Name(s), static_cast<size_t>(sections.EntryCount(s)),
-            [&](size_t j) { return sections.Ident(s, static_cast<int32_t>(j)); },
-            [&](size_t j) { return sections.Value(s, static_cast<int32_t>(j)); }, put);
+            [&](size_t j) { putEntry(s, static_cast<int32_t>(j), put); }, put);
     }
 }
 
@@ -56,52 +58,69 @@ bool MayBeUnkept(std::string_view text, bool andEquals, bool& ascii) {
     return hit != 0;
 }
 
-// Walks every name, ident and value once: whether all are ASCII, and the
-// first text the file could not keep. An ident that begins with "[" may
-// make a header line with its value, so that entry is asked about too.
-std::optional<TUnkeptEntry> ScanTexts(const TSectionTable& sections, bool& ascii) {
+// Walks every name, ident and value once: whether all are ASCII, the
+// size of the saved text, and the first text the file could not keep. An
+// ident that begins with "[" may make a header line with its value, so
+// that entry is asked about too.
+std::optional<TUnkeptEntry> ScanTexts(const TSectionTable& sections, bool& ascii, size_t& bytes) {
     ascii = true;
-    for (int32_t s = 0; s < sections.Count(); ++s) {
+    bytes = 0;
+    std::optional<TUnkeptEntry> unkept;
+    auto checkName = [&](int32_t s) {
         const std::string_view name = sections.Name(s);
         if (MayBeUnkept(name, false, ascii))
             if (const std::optional<TUnkeptText> u = FindUnkeptText(GeneralisedUtf8ToUtf16(name), {}, {}))
-                return TUnkeptEntry{s, -1, *u};
-        for (int32_t j = 0; j < sections.EntryCount(s); ++j) {
-            const std::string_view ident = sections.Ident(s, j);
-            const std::string_view value = sections.Value(s, j);
-            const bool identMaybe = MayBeUnkept(ident, true, ascii);
-            const bool maybe =
-                MayBeUnkept(value, false, ascii) || identMaybe || (!ident.empty() && ident.front() == '[');
-            if (maybe)
-                if (const std::optional<TUnkeptText> u = FindUnkeptText(
-                        GeneralisedUtf8ToUtf16(name), GeneralisedUtf8ToUtf16(ident), GeneralisedUtf8ToUtf16(value)))
-                    return TUnkeptEntry{s, j, *u};
+                unkept = TUnkeptEntry{s, -1, *u};
+        return !unkept;
+    };
+    auto checkEntry = [&](int32_t s, int32_t j, auto& put) {
+        if (unkept) return;
+        // A line the load read as this entry reads back the same.
+        if (const std::optional<std::string_view> line = sections.SavedLine(s, j)) {
+            ascii = ascii && IsAscii(*line);
+            return put(*line);
         }
-    }
-    return std::nullopt;
+        const std::string_view ident = sections.Ident(s, j);
+        const std::string_view value = sections.Value(s, j);
+        const bool identMaybe = MayBeUnkept(ident, true, ascii);
+        const bool maybe = MayBeUnkept(value, false, ascii) || identMaybe || (!ident.empty() && ident.front() == '[');
+        if (maybe)
+            if (const std::optional<TUnkeptText> u =
+                    FindUnkeptText(GeneralisedUtf8ToUtf16(sections.Name(s)), GeneralisedUtf8ToUtf16(ident),
+                                   GeneralisedUtf8ToUtf16(value)))
+                unkept = TUnkeptEntry{s, j, *u};
+        PutEntryLine<char>(ident, value, put);
+    };
+    ForEachPiece(sections, checkName, checkEntry, [&](std::string_view t) { bytes += t.size(); });
+    return unkept;
 }
 
 }  // namespace
 
 // Nothing is written before the whole table has been checked, so a refused
-// save costs one pass and leaves no partial output.
+// save costs one pass and leaves no partial output; a save costs two.
 TSaveText IniTextBytes(const TSectionTable& sections) {
     TSaveText out;
     bool ascii = true;
-    out.unkept = ScanTexts(sections, ascii);
-    if (out.unkept) return out;
     size_t bytes = 0;
-    ForEachPiece(sections, [&](std::string_view t) { bytes += t.size(); });
+    out.unkept = ScanTexts(sections, ascii, bytes);
+    if (out.unkept) return out;
     // The table's form is the UTF-8 of its texts but for lone surrogates,
     // which UTF-8 writes as U+FFFD: as many bytes, mended once written.
     const TTextEncoding encoding = SaveEncoding(ascii);
     out.bytes = TSavedBytes{TBigBlock<char>(MarkSize(encoding) + bytes), 0};
     char* const begin = PutMark(encoding, out.bytes.block.get());
     char* o = begin;
-    ForEachPiece(sections, [&](std::string_view t) {
-        if (!t.empty()) std::memcpy(o, t.data(), t.size());
-        o += t.size();
-    });
+    auto putEntry = [&](int32_t s, int32_t j, auto& put) {
+        if (const std::optional<std::string_view> line = sections.SavedLine(s, j)) return put(*line);
+        PutEntryLine<char>(sections.Ident(s, j), sections.Value(s, j), put);
+    };
+    ForEachPiece(
+        sections, [](int32_t) { return true; }, putEntry,
+        [&](std::string_view t) {
+            if (!t.empty()) std::memcpy(o, t.data(), t.size());
+            o += t.size();
+        });
     if (!ascii) ReplaceLoneSurrogates(begin, static_cast<size_t>(o - begin));
     out.bytes.size = static_cast<size_t>(o - out.bytes.block.get());
     return out;

@@ -191,14 +191,15 @@ static constexpr std::basic_string_view<Unit> kSavedLineEnd(kSavedLineEndUnits<U
 
 // How the save writes one section: its header line, one line per entry in
 // order, then an empty line; every line ends in CR LF. Calls put(piece) for
-// each piece of that text, in order; identAt(j) and valueAt(j) give entry j.
-template <class Unit = char16_t, class IdentAt, class ValueAt, class Put>
-void PutSavedSection(std::type_identity_t<std::basic_string_view<Unit>> name, size_t entries, IdentAt&& identAt,
-                     ValueAt&& valueAt, Put&& put) {
+// each piece of that text, in order; putEntry(j) puts entry j's line
+// without its end, as PutEntryLine writes it.
+template <class Unit = char16_t, class PutEntry, class Put>
+void PutSavedSection(std::type_identity_t<std::basic_string_view<Unit>> name, size_t entries, PutEntry&& putEntry,
+                     Put&& put) {
     PutHeaderLine<Unit>(name, put);
     put(kSavedLineEnd<Unit>);
     for (size_t j = 0; j < entries; ++j) {
-        PutEntryLine<Unit>(identAt(j), valueAt(j), put);
+        putEntry(j);
         put(kSavedLineEnd<Unit>);
     }
     put(kSavedLineEnd<Unit>);

@@ -81,6 +81,16 @@ TLineParts TSectionTable::LoadedParts(TEntryRec at, bool whole, std::string_view
     return ReadLine(line, eq, fReading);
 }
 
+std::optional<std::string_view> TSectionTable::SavedLine(int32_t s, int32_t j) const {
+    const TEntryRec e = EntryRec(s, j);
+    if ((e & kEdit) || fReading != TIniReading::Exact) return std::nullopt;
+    // The exact reading's ident runs to the line's first "=", its value from there to the line's end.
+    const char* const p = fFileText + e;
+    const char* const q = FindEqualsOrLineEnd(p, fFileEnd);
+    if (q == fFileEnd || *q != '=') return std::nullopt;
+    return std::string_view(p, static_cast<size_t>(FindLineEnd(q + 1, fFileEnd) - p));
+}
+
 std::string_view TSectionTable::IdentOf(TEntryRec e) const {
     if (e & kEdit) {
         uint64_t identLen, valueLen;
@@ -139,7 +149,6 @@ static size_t OffsetIn(const Arena& arena, std::string_view text) {
 
 uint64_t TSectionTable::PutText(std::string_view text) {
     const size_t at = fEdit.size();
-    fEditLoneSurrogates = fEditLoneSurrogates || HoldsLoneSurrogate(text);
     fEdit.insert(fEdit.end(), text.begin(), text.end());
     return static_cast<uint64_t>(at) | kEdit;
 }
@@ -148,7 +157,6 @@ TSectionTable::TEntryRec TSectionTable::PutEntry(std::string_view ident, std::st
     // The ident may be the entry's own, already in the edit arena, which
     // may move as it grows: it is found again by its offset.
     const size_t inside = OffsetIn(fEdit, ident);
-    fEditLoneSurrogates = fEditLoneSurrogates || HoldsLoneSurrogate(ident) || HoldsLoneSurrogate(value);
     const size_t at = fEdit.size();
     const size_t need = at + kEditHead + ident.size() + value.size();
     if (need > fEdit.capacity()) fEdit.reserve(std::max(need, fEdit.capacity() * 2));

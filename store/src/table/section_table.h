@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -74,9 +75,10 @@ public:
 
     int32_t Count() const { return static_cast<int32_t>(fSections.size()); }
     // Whether a text of the table may hold a lone surrogate (text/utf8.h):
-    // never where every text came from a UTF-8 or Windows-1252 file, so
-    // the texts need no scan for one.
-    bool MayHoldLoneSurrogates() const { return fFile.loneSurrogates || fEditLoneSurrogates; }
+    // never where every text came from a UTF-8 or Windows-1252 file and
+    // none was changed, so the texts need no scan for one. Changed texts
+    // are not scanned as they come: that would slow every write.
+    bool MayHoldLoneSurrogates() const { return fFile.loneSurrogates || !fEdit.empty(); }
     // The last section named `name`, or -1.
     int32_t Find(std::string_view name) const;
     // The last entry of section `s` whose ident is `ident`, or -1.
@@ -89,6 +91,10 @@ public:
     }
     std::string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryRec(s, j)); }
     std::string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryRec(s, j)); }
+    // The line that entry j of section s was loaded from, when it is
+    // exactly its ident, "=" and its value, as the save writes it: a line
+    // with "=" in the exact reading. nullopt for any other entry.
+    std::optional<std::string_view> SavedLine(int32_t s, int32_t j) const;
 
     // Appends an empty section named `name` and returns its position.
     int32_t AppendSection(std::string_view name);
@@ -185,8 +191,7 @@ private:
     TIniReading fReading = TIniReading::Exact;  // the reading the file's lines were split in
     size_t fLoadBytes = 0;                      // a load: the size of the text it reads
     std::vector<char, TBigAllocator<char>> fEdit;
-    bool fEditLoneSurrogates = false;  // whether a text put in fEdit held a lone surrogate
-    size_t fEditGarbage = 0;           // bytes of fEdit no longer referred to
+    size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
     std::vector<TSectionRec, TBigAllocator<TSectionRec>> fSections;
