@@ -49,12 +49,23 @@ wait_gone() {
 }
 
 # x_session_window_manager: starts openbox (its pid in `wm`) and waits
-# until it manages the display, so that windows get focus and frames.
+# until it manages the display, so that windows get focus and frames and
+# Alt+F4 closes them. An openbox that ends without managing the display
+# (one has failed to open a display that was still starting) is started
+# again; a test without a window manager fails here, not later.
 x_session_window_manager() {
-  openbox >>"$log" 2>&1 &
-  wm=$!
-  for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
+  for _ in 1 2 3; do
+    openbox >>"$log" 2>&1 &
+    wm=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    sleep 0.5
   done
+  wm=
+  fail "the window manager did not start"
 }
