@@ -111,14 +111,9 @@ int RunGet(const TRequest& request, TOutput& out) {
         source =
             "the value of ident " + JsonQuoted(request.args[2]) + " in section " + JsonQuoted(request.args[1]) + ", ";
     }
-    // A text needs no normal form; a long value is not copied once more for it.
-    if (options.type != TValueType::Text)
-        for (std::string& value : values) {
-            std::optional<std::string> normal = NormalForm(value, options.type);
-            if (!normal)
-                throw ECliError(source + JsonQuoted(value) + ", is not " + std::string(TypeDescription(options.type)));
-            value = std::move(*normal);
-        }
+    for (std::string& value : values)
+        if (!ToNormalForm(value, options.type))
+            throw ECliError(source + JsonQuoted(value) + ", is not " + std::string(TypeDescription(options.type)));
     for (const std::string& value : values) WriteItem(out, value, ItemEnd(options));
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 #include "typed_value.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "dizevar/ini_values.h"
 
@@ -15,21 +16,26 @@ std::optional<TValueType> ValueTypeNamed(std::string_view name) {
 
 // An integer is taken within 64 bits, signed or, beyond INT64_MAX, unsigned,
 // so that every integer some program's type can hold passes.
-std::optional<std::string> NormalForm(std::string_view text, TValueType type) {
+bool ToNormalForm(std::string& value, TValueType type) {
+    std::optional<std::string> normal;
     switch (type) {
-    case TValueType::Text: return std::string(text);
+    case TValueType::Text: return true;
     case TValueType::Bool:
-        if (const std::optional<bool> b = ParseBool(text)) return *b ? "true" : "false";
-        return std::nullopt;
+        if (const std::optional<bool> b = ParseBool(value)) normal = *b ? "true" : "false";
+        break;
     case TValueType::Int:
-        if (const std::optional<int64_t> n = ParseInteger<int64_t>(text)) return std::to_string(*n);
-        if (const std::optional<uint64_t> n = ParseInteger<uint64_t>(text)) return std::to_string(*n);
-        return std::nullopt;
+        if (const std::optional<int64_t> n = ParseInteger<int64_t>(value))
+            normal = std::to_string(*n);
+        else if (const std::optional<uint64_t> u = ParseInteger<uint64_t>(value))
+            normal = std::to_string(*u);
+        break;
     case TValueType::Float:
-        if (const std::optional<double> d = ParseDouble(text)) return FormatDouble(*d);
-        return std::nullopt;
+        if (const std::optional<double> d = ParseDouble(value)) normal = FormatDouble(*d);
+        break;
     }
-    return std::nullopt;
+    if (!normal) return false;
+    value = std::move(*normal);
+    return true;
 }
 
 std::string_view TypeDescription(TValueType type) {

@@ -13,10 +13,11 @@ enum class TValueType { Text, Bool, Int, Float };
 // "bool", "int" or "float" as --type names them; nullopt for any other word.
 std::optional<TValueType> ValueTypeNamed(std::string_view name);
 
-// The value in its normal form: "true" or "false"; a decimal integer; the
-// shortest text that reads back as the same double. nullopt when `text` is
-// not of that type. Text comes back as it is.
-std::optional<std::string> NormalForm(std::string_view text, TValueType type);
+// Puts `value` in its normal form, in place: "true" or "false"; a decimal
+// integer; the shortest text that reads back as the same double. False,
+// with `value` unchanged, when it is not of that type. A text stays as it
+// is, uncopied however long it is.
+bool ToNormalForm(std::string& value, TValueType type);
 
 // What a value of that type is, for the message that refuses one: "a
 // boolean (true/false, yes/no, on/off, 1/0)".
