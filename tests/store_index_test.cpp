@@ -166,6 +166,52 @@ TEST(StoreIndex, LoadedRepeatsAndLongSectionsAreFoundAsWalked) {
     ExpectSameAnswers(store, model, names, idents);
 }
 
+TEST(StoreIndex, NamesThatDifferInOneUnitAreToldApart) {
+    // Names of every length up to 40 units, each differing from the others
+    // of its length in one unit at one place, ASCII or not: the comparison
+    // of names reads every unit, whatever the length, and their conversion
+    // keeps every unit in place.
+    std::vector<std::u16string> names;
+    for (size_t n = 0; n <= 40; ++n) {
+        const std::u16string base(n, u'a');
+        names.push_back(base);
+        for (size_t at = 0; at < n; ++at)
+            for (char16_t unit : {u'b', u'\u00e9', u'\u20ac'}) {
+                std::u16string name = base;
+                name[at] = unit;
+                names.push_back(name);
+            }
+    }
+    TZemDIZEvar store(nullptr);
+    Model model;
+    for (const std::u16string& name : names) {
+        // Each name as a section of its own, and as an ident of one long
+        // section, which is indexed, and of a short one, which is walked.
+        store.WriteString(name, name, name);
+        model.WriteString(name, name, name);
+        store.WriteString(u"idents", name, name);
+        model.WriteString(u"idents", name, name);
+        const std::u16string base(name.size(), u'a');
+        for (const std::u16string& ident : {base, name}) {
+            store.WriteString(u"pair " + name, ident, ident);
+            model.WriteString(u"pair " + name, ident, ident);
+        }
+    }
+    ASSERT_EQ(store.SectionCount(), static_cast<int32_t>(model.sections.size()));
+    for (const std::u16string& name : names) {
+        ASSERT_EQ(store.SectionExists(name), model.SectionExists(name)) << Utf16ToUtf8(name);
+        ASSERT_EQ(store.IdentExists(u"idents", name), model.IdentExists(u"idents", name)) << Utf16ToUtf8(name);
+        ASSERT_EQ(store.ReadString(name, name), name);
+        const std::u16string base(name.size(), u'a');
+        ASSERT_EQ(store.ReadString(u"pair " + name, base), base) << Utf16ToUtf8(name);
+    }
+    const std::u16string longer(41, u'a');
+    EXPECT_EQ(store.SectionExists(longer), -1);
+    EXPECT_EQ(store.IdentExists(u"idents", longer), -1);
+    for (size_t i = 0; i < model.sections.size(); ++i)
+        ASSERT_EQ(store.Section(static_cast<int32_t>(i)), model.sections[i]) << "section " << i;
+}
+
 TEST(StoreIndex, ManyRewritesKeepEveryTextAndTheSavedBytes) {
     // Enough rewrites of the same values that the store must reclaim the
     // room of old ones; the texts, and the file, stay those of the model.

@@ -104,14 +104,10 @@ std::u16string TZemDIZEvar::ReadString(std::u16string_view Section, std::u16stri
 }
 
 void TZemDIZEvar::WriteString(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {
-    const TForm section(Section), ident(Ident), value(Value);
+    const TForm section(Section);
     int32_t c = fSections->Find(section);
     if (c < 0) c = fSections->AppendSection(section);
-    const int32_t j = fSections->FindIdent(c, ident);
-    if (j < 0)
-        fSections->AppendEntry(c, ident, value);
-    else
-        fSections->SetValue(c, j, value);
+    fSections->WriteValue(c, TForm(Ident), TForm(Value));
 }
 
 size_t TZemDIZEvar::CheckedIndex(int32_t index) const {

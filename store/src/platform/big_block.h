@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <utility>
 
 #include "platform/platform.h"
@@ -22,6 +23,24 @@ struct TBigAllocator {
     template <class U>
     bool operator==(const TBigAllocator<U>&) const noexcept {
         return true;
+    }
+};
+
+// TBigAllocator for a buffer whose bytes are always written before they
+// are read: resize() leaves the new elements uninitialised instead of
+// zeroing memory that is about to be overwritten.
+template <class T>
+struct TBigBufferAllocator : TBigAllocator<T> {
+    TBigBufferAllocator() = default;
+    template <class U>
+    TBigBufferAllocator(const TBigBufferAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
 

@@ -1,5 +1,5 @@
-// Hashing of the store's texts (generalised UTF-8, text/utf8.h) for its
-// lookup tables.
+// Hashing and comparison of the store's texts (generalised UTF-8,
+// text/utf8.h) for its lookup tables.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,37 @@ inline uint64_t HashText(std::string_view text) {
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 32;
     return h;
+}
+
+// Whether `a` and `b` hold the same bytes. Written out, since the texts
+// the lookups compare are mostly names of a few bytes, for which a call to
+// memcmp costs more than the comparison itself.
+inline bool SameText(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    // Two loads from each end, which overlap when the text is shorter than both.
+    if (n >= 8) {
+        uint64_t x0, x1, y0, y1;
+        std::memcpy(&x0, p, 8);
+        std::memcpy(&y0, q, 8);
+        std::memcpy(&x1, p + n - 8, 8);
+        std::memcpy(&y1, q + n - 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t x0, x1, y0, y1;
+        std::memcpy(&x0, p, 4);
+        std::memcpy(&y0, q, 4);
+        std::memcpy(&x1, p + n - 4, 4);
+        std::memcpy(&y1, q + n - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
 }
 
 }  // namespace dizevar::detail

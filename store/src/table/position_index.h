@@ -46,6 +46,16 @@ public:
         }
     }
 
+    // Stores `pos` for a key that the index does not hold yet.
+    void Insert(uint64_t hash, int32_t pos) {
+        if ((fUsed + 1) * 4 > fSlots.size() * 3) Grow();
+        const uint32_t h = Short(hash);
+        size_t i = h & fMask;
+        while (fSlots[i].pos >= 0) i = (i + 1) & fMask;
+        fSlots[i] = TSlot{h, pos};
+        ++fUsed;
+    }
+
     // Removes the key, if present. Later slots of the same probe run move
     // back, so that no search stops early at the hole.
     template <class Same>
@@ -93,7 +103,10 @@ private:
         int32_t pos;  // -1: empty
     };
 
-    static uint32_t Short(uint64_t hash) { return static_cast<uint32_t>(hash ^ (hash >> 32)); }
+    // The low half: HashText's last step folds the high half into it. Folding
+    // it again would undo that step and leave the slot to the low bits of a
+    // product, which hardly vary among names that differ in a late byte.
+    static uint32_t Short(uint64_t hash) { return static_cast<uint32_t>(hash); }
 
     void Grow() { Rehash(fSlots.empty() ? 16 : fSlots.size() * 2); }
 

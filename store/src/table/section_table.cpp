@@ -61,7 +61,7 @@ void TSectionTable::FinishLoad(TStoredText fileText) {
     for (int32_t s = 0; s < Count(); ++s) {
         TSectionRec& r = fSections[static_cast<size_t>(s)];
         // Only a name of the same hash is read: most sections read none.
-        r.prevSame = fByName.Exchange(r.nameHash, s, [&](int32_t k) { return Name(k) == Name(s); });
+        r.prevSame = fByName.Exchange(r.nameHash, s, [&](int32_t k) { return SameText(Name(k), Name(s)); });
     }
 }
 
@@ -114,7 +114,7 @@ std::string_view TSectionTable::ValueOf(TEntryRec e) const {
 }
 
 int32_t TSectionTable::Find(std::string_view name) const {
-    return fByName.Find(HashText(name), [&](int32_t s) { return Name(s) == name; });
+    return fByName.Find(HashText(name), [&](int32_t s) { return SameText(Name(s), name); });
 }
 
 void TSectionTable::BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const {
@@ -122,20 +122,25 @@ void TSectionTable::BuildIdentIndex(const TSectionRec& r, TPositionIndex& index)
     for (uint32_t j = 0; j < r.count; ++j) {
         const std::string_view ident = IdentOf(fEntries[r.first + j]);
         index.Exchange(HashText(ident), static_cast<int32_t>(j),
-                       [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
+                       [&](int32_t k) { return SameText(IdentOf(fEntries[r.first + static_cast<size_t>(k)]), ident); });
     }
 }
 
-int32_t TSectionTable::FindIdent(int32_t s, std::string_view ident) const {
-    const TSectionRec& r = Rec(s);
+int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const {
     if (r.count < kIndexFrom) {
         for (uint32_t j = r.count; j-- > 0;)
-            if (IdentOf(fEntries[r.first + j]) == ident) return static_cast<int32_t>(j);
+            if (SameText(IdentOf(fEntries[r.first + j]), ident)) return static_cast<int32_t>(j);
         return -1;
     }
     const TPositionIndex& index = r.idents.Get(fIndexBuild, [&](TPositionIndex& fresh) { BuildIdentIndex(r, fresh); });
-    return index.Find(HashText(ident),
-                      [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == ident; });
+    hash = HashText(ident);
+    return index.Find(*hash,
+                      [&](int32_t k) { return SameText(IdentOf(fEntries[r.first + static_cast<size_t>(k)]), ident); });
+}
+
+int32_t TSectionTable::FindIdent(int32_t s, std::string_view ident) const {
+    std::optional<uint64_t> hash;
+    return FindIdentIn(Rec(s), ident, hash);
 }
 
 // Where `text` lies in the edit arena, or npos when it lies elsewhere.
@@ -153,7 +158,7 @@ uint64_t TSectionTable::PutText(std::string_view text) {
     return static_cast<uint64_t>(at) | kEdit;
 }
 
-TSectionTable::TEntryRec TSectionTable::PutEntry(std::string_view ident, std::string_view value) {
+uint64_t TSectionTable::PutEntry(std::string_view ident, std::string_view value) {
     // The ident may be the entry's own, already in the edit arena, which
     // may move as it grows: it is found again by its offset.
     const size_t inside = OffsetIn(fEdit, ident);
@@ -186,7 +191,7 @@ void TSectionTable::Link(int32_t s) {
     const std::string_view name = Name(s);
     TSectionRec& r = fSections[static_cast<size_t>(s)];
     const uint64_t h = r.nameHash;
-    auto same = [&](int32_t k) { return Name(k) == name; };
+    auto same = [&](int32_t k) { return SameText(Name(k), name); };
     const int32_t last = fByName.Find(h, same);
     if (last < s) {
         r.prevSame = last;
@@ -203,7 +208,7 @@ void TSectionTable::Unlink(int32_t s) {
     const std::string_view name = Name(s);
     TSectionRec& r = fSections[static_cast<size_t>(s)];
     const uint64_t h = r.nameHash;
-    auto same = [&](int32_t k) { return Name(k) == name; };
+    auto same = [&](int32_t k) { return SameText(Name(k), name); };
     const int32_t last = fByName.Find(h, same);
     if (last == s) {
         if (r.prevSame >= 0)
@@ -249,28 +254,27 @@ void TSectionTable::GrowSpan(TSectionRec& r, size_t want) {
     r.capacity = static_cast<uint32_t>(capacity);
 }
 
-int32_t TSectionTable::AppendEntry(int32_t s, std::string_view ident, std::string_view value) {
-    const TEntryRec e = PutEntry(ident, value);
+void TSectionTable::WriteValue(int32_t s, std::string_view ident, std::string_view value) {
     TSectionRec& r = fSections[static_cast<size_t>(s)];
-    GrowSpan(r, size_t{r.count} + 1);
-    const int32_t j = static_cast<int32_t>(r.count);
-    fEntries[r.first + r.count] = e;
-    ++r.count;
-    if (TPositionIndex* index = r.idents.ForChange()) {
-        const std::string_view stored = IdentOf(e);
-        index->Exchange(HashText(stored), j,
-                        [&](int32_t k) { return IdentOf(fEntries[r.first + static_cast<size_t>(k)]) == stored; });
+    std::optional<uint64_t> hash;
+    const int32_t j = FindIdentIn(r, ident, hash);
+    if (j >= 0) {
+        // The ident goes along, since a value always lies right after its ident.
+        TEntryRec& e = fEntries[r.first + static_cast<size_t>(j)];
+        const TEntryRec old = e;
+        e = PutEntry(IdentOf(old), value);
+        Discard(old);
+    } else {
+        // A whole number, not a record, across the call: a record put
+        // together from its parts on the stack and read back whole stalls.
+        const uint64_t e = PutEntry(ident, value);
+        GrowSpan(r, size_t{r.count} + 1);
+        fEntries[r.first + r.count] = e;
+        // The ident is new to the section, so its slot needs no comparison.
+        if (TPositionIndex* index = r.idents.ForChange())
+            index->Insert(hash ? *hash : HashText(ident), static_cast<int32_t>(r.count));
+        ++r.count;
     }
-    MaybeCompact();
-    return j;
-}
-
-void TSectionTable::SetValue(int32_t s, int32_t j, std::string_view value) {
-    const TEntryRec old = fEntries[Rec(s).first + static_cast<size_t>(j)];
-    // The ident goes along, since a value always lies right after its ident.
-    const TEntryRec e = PutEntry(IdentOf(old), value);
-    fEntries[Rec(s).first + static_cast<size_t>(j)] = e;
-    Discard(old);
     MaybeCompact();
 }
 

@@ -98,10 +98,10 @@ public:
 
     // Appends an empty section named `name` and returns its position.
     int32_t AppendSection(std::string_view name);
-    // Appends an entry to section `s` and returns its position there.
-    int32_t AppendEntry(int32_t s, std::string_view ident, std::string_view value);
-    // Sets the value of entry `j` of section `s`.
-    void SetValue(int32_t s, int32_t j, std::string_view value);
+    // Sets the value of the last entry of section `s` whose ident is
+    // `ident`, or appends such an entry when there is none. The ident is
+    // hashed once, for the lookup and for the index both.
+    void WriteValue(int32_t s, std::string_view ident, std::string_view value);
     // A copy of section `s`.
     TSection Materialise(int32_t s) const;
     // Section `s` becomes a copy of `value`.
@@ -158,7 +158,8 @@ private:
     // Copies `name` into the edit arena.
     uint64_t PutText(std::string_view text);
     // Copies an entry's ident and value into the edit arena, side by side.
-    TEntryRec PutEntry(std::string_view ident, std::string_view value);
+    // Returns the place of the entry that holds them.
+    uint64_t PutEntry(std::string_view ident, std::string_view value);
     // Frees an entry's place in the edit arena, if it has one.
     void Discard(const TEntryRec& e);
 
@@ -179,6 +180,9 @@ private:
     void GrowSections(size_t at);
     // Makes room for one more entry at the end of section s.
     void GrowSpan(TSectionRec& r, size_t want);
+    // The last entry of section r whose ident is `ident`, or -1. `hash`
+    // gets the ident's HashText when the lookup needed it.
+    int32_t FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const;
     // Fills `index` with the idents of section r, each mapped to its last entry.
     void BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const;
     // Rebuilds the arenas without garbage when it outweighs the rest.
@@ -190,7 +194,7 @@ private:
     const char* fFileEnd = nullptr;
     TIniReading fReading = TIniReading::Exact;  // the reading the file's lines were split in
     size_t fLoadBytes = 0;                      // a load: the size of the text it reads
-    std::vector<char, TBigAllocator<char>> fEdit;
+    std::vector<char, TBigBufferAllocator<char>> fEdit;
     size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntryGarbage = 0;  // records of fEntries no section owns

@@ -77,6 +77,15 @@ inline size_t NarrowAsciiPrefix(const char16_t* p, size_t n, char* out) {
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
     }
+    // Four more at once: names are mostly shorter than eight units.
+    if (i + 4 <= n) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) & 0xFF) == 0xFF) {
+            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+            std::memcpy(out + i, &packed, 4);
+            i += 4;
+        }
+    }
 #endif
     for (; i < n && p[i] < 0x80; ++i) out[i] = static_cast<char>(p[i]);
     return i;
