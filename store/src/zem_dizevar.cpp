@@ -4,6 +4,7 @@
 // of these calls are converted here, on their way in and out.
 #include "dizevar/zem_dizevar.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,20 @@ void AppendText(std::u16string& out, std::string_view form) {
     out.resize(used + (form.size() < detail::kMeasureFrom ? form.size() : detail::GeneralisedUtf16Length(form)));
     out.resize(used + detail::ReadGeneralisedUtf8(reinterpret_cast<const unsigned char*>(form.data()), form.size(),
                                                   out.data() + used));
+}
+
+// The UTF-16 text of the table's `form`. A short one is converted on the
+// stack and copied once, so that the string is not first filled with zeros.
+std::u16string TextOf(std::string_view form) {
+    char16_t units[256];
+    if (form.size() > std::size(units)) {
+        std::u16string out;
+        AppendText(out, form);
+        return out;
+    }
+    const size_t n =
+        detail::ReadGeneralisedUtf8(reinterpret_cast<const unsigned char*>(form.data()), form.size(), units);
+    return std::u16string(units, n);
 }
 
 // Joins `count` names taken by `nameAt(i)` with one CR between each two.
@@ -97,10 +112,8 @@ std::u16string TZemDIZEvar::IdentsToString(std::u16string_view Section) const {
 std::u16string TZemDIZEvar::ReadString(std::u16string_view Section, std::u16string_view Ident) const {
     const int32_t c = fSections->Find(TForm(Section));
     if (c < 0) return {};
-    const int32_t j = fSections->FindIdent(c, TForm(Ident));
-    std::u16string value;
-    if (j >= 0) AppendText(value, fSections->Value(c, j));
-    return value;
+    const auto form = fSections->FindValue(c, TForm(Ident));
+    return form ? TextOf(*form) : std::u16string();
 }
 
 void TZemDIZEvar::WriteString(std::u16string_view Section, std::u16string_view Ident, std::u16string_view Value) {

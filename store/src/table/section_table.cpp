@@ -113,6 +113,19 @@ std::string_view TSectionTable::ValueOf(TEntryRec e) const {
     return line.substr(parts.valueBegin, parts.valueEnd - parts.valueBegin);
 }
 
+TSectionTable::TEntryTexts TSectionTable::TextsOf(TEntryRec e) const {
+    if (e & kEdit) {
+        uint64_t identLen, valueLen;
+        EditLengths(e, identLen, valueLen);
+        const char* p = Ptr(e) + kEditHead;
+        return {{p, static_cast<size_t>(identLen)}, {p + identLen, static_cast<size_t>(valueLen)}};
+    }
+    std::string_view line;
+    const TLineParts parts = LoadedParts(e, true, line);
+    return {line.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin),
+            line.substr(parts.valueBegin, parts.valueEnd - parts.valueBegin)};
+}
+
 int32_t TSectionTable::Find(std::string_view name) const {
     return fByName.Find(HashText(name), [&](int32_t s) { return SameText(Name(s), name); });
 }
@@ -126,21 +139,40 @@ void TSectionTable::BuildIdentIndex(const TSectionRec& r, TPositionIndex& index)
     }
 }
 
-int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const {
+template <class Is>
+int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash,
+                                   Is is) const {
     if (r.count < kIndexFrom) {
         for (uint32_t j = r.count; j-- > 0;)
-            if (SameText(IdentOf(fEntries[r.first + j]), ident)) return static_cast<int32_t>(j);
+            if (is(fEntries[r.first + j])) return static_cast<int32_t>(j);
         return -1;
     }
     const TPositionIndex& index = r.idents.Get(fIndexBuild, [&](TPositionIndex& fresh) { BuildIdentIndex(r, fresh); });
     hash = HashText(ident);
-    return index.Find(*hash,
-                      [&](int32_t k) { return SameText(IdentOf(fEntries[r.first + static_cast<size_t>(k)]), ident); });
+    return index.Find(*hash, [&](int32_t k) { return is(fEntries[r.first + static_cast<size_t>(k)]); });
+}
+
+int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const {
+    return FindIdentIn(r, ident, hash, [&](TEntryRec e) { return SameText(IdentOf(e), ident); });
 }
 
 int32_t TSectionTable::FindIdent(int32_t s, std::string_view ident) const {
     std::optional<uint64_t> hash;
     return FindIdentIn(Rec(s), ident, hash);
+}
+
+std::optional<std::string_view> TSectionTable::FindValue(int32_t s, std::string_view ident) const {
+    std::optional<uint64_t> hash;
+    std::string_view value;
+    // Each line compared is read whole, so that the one that matches need
+    // not be read again for its value.
+    const int32_t j = FindIdentIn(Rec(s), ident, hash, [&](TEntryRec e) {
+        const TEntryTexts t = TextsOf(e);
+        value = t.value;
+        return SameText(t.ident, ident);
+    });
+    if (j < 0) return std::nullopt;
+    return value;
 }
 
 // Where `text` lies in the edit arena, or npos when it lies elsewhere.

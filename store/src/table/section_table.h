@@ -83,6 +83,8 @@ public:
     int32_t Find(std::string_view name) const;
     // The last entry of section `s` whose ident is `ident`, or -1.
     int32_t FindIdent(int32_t s, std::string_view ident) const;
+    // The value of that entry, or nullopt; its line is read once.
+    std::optional<std::string_view> FindValue(int32_t s, std::string_view ident) const;
 
     int32_t EntryCount(int32_t s) const { return static_cast<int32_t>(Rec(s).count); }
     std::string_view Name(int32_t s) const {
@@ -152,6 +154,10 @@ private:
     TLineParts LoadedParts(TEntryRec at, bool whole, std::string_view& line) const;
     std::string_view IdentOf(TEntryRec e) const;
     std::string_view ValueOf(TEntryRec e) const;
+    struct TEntryTexts {
+        std::string_view ident, value;
+    };
+    TEntryTexts TextsOf(TEntryRec e) const;
     // Bytes of the edit arena an entry takes.
     size_t EditBytes(TEntryRec e) const;
 
@@ -183,6 +189,10 @@ private:
     // The last entry of section r whose ident is `ident`, or -1. `hash`
     // gets the ident's HashText when the lookup needed it.
     int32_t FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const;
+    // The same, with entries matched by `is(entry)`, which must hold exactly
+    // for the entries whose ident is `ident`.
+    template <class Is>
+    int32_t FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash, Is is) const;
     // Fills `index` with the idents of section r, each mapped to its last entry.
     void BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const;
     // Rebuilds the arenas without garbage when it outweighs the rest.

@@ -105,6 +105,14 @@ inline size_t WidenAsciiPrefix(const unsigned char* in, size_t n, char16_t* out)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
     }
+    // Eight more at once: values are often shorter than sixteen bytes.
+    if (i + 8 <= n) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(v) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+            i += 8;
+        }
+    }
 #else
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
