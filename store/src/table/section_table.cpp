@@ -67,7 +67,7 @@ void TSectionTable::FinishLoad(TStoredText fileText) {
 
 void TSectionTable::Clear() { *this = TSectionTable(); }
 
-TLineParts TSectionTable::LoadedParts(TEntryRec at, bool whole, std::string_view& line) const {
+TLineParts TSectionTable::LoadedParts(uint64_t at, bool whole, std::string_view& line) const {
     const char* const p = fFileText + at;
     // The load ended this line at its first break or NUL, and found its
     // first "=" on the way: both are found again the same way.
@@ -82,7 +82,7 @@ TLineParts TSectionTable::LoadedParts(TEntryRec at, bool whole, std::string_view
 }
 
 std::optional<std::string_view> TSectionTable::SavedLine(int32_t s, int32_t j) const {
-    const TEntryRec e = EntryRec(s, j);
+    const uint64_t e = EntryPlace(s, j);
     if ((e & kEdit) || fReading != TIniReading::Exact) return std::nullopt;
     // The exact reading's ident runs to the line's first "=", its value from there to the line's end.
     const char* const p = fFileText + e;
@@ -91,7 +91,7 @@ std::optional<std::string_view> TSectionTable::SavedLine(int32_t s, int32_t j) c
     return std::string_view(p, static_cast<size_t>(FindLineEnd(q + 1, fFileEnd) - p));
 }
 
-std::string_view TSectionTable::IdentOf(TEntryRec e) const {
+std::string_view TSectionTable::IdentOf(uint64_t e) const {
     if (e & kEdit) {
         uint64_t identLen, valueLen;
         EditLengths(e, identLen, valueLen);
@@ -102,7 +102,7 @@ std::string_view TSectionTable::IdentOf(TEntryRec e) const {
     return line.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin);
 }
 
-std::string_view TSectionTable::ValueOf(TEntryRec e) const {
+std::string_view TSectionTable::ValueOf(uint64_t e) const {
     if (e & kEdit) {
         uint64_t identLen, valueLen;
         EditLengths(e, identLen, valueLen);
@@ -113,7 +113,7 @@ std::string_view TSectionTable::ValueOf(TEntryRec e) const {
     return line.substr(parts.valueBegin, parts.valueEnd - parts.valueBegin);
 }
 
-TSectionTable::TEntryTexts TSectionTable::TextsOf(TEntryRec e) const {
+TSectionTable::TEntryTexts TSectionTable::TextsOf(uint64_t e) const {
     if (e & kEdit) {
         uint64_t identLen, valueLen;
         EditLengths(e, identLen, valueLen);
@@ -133,9 +133,10 @@ int32_t TSectionTable::Find(std::string_view name) const {
 void TSectionTable::BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const {
     index.Reserve(r.count);
     for (uint32_t j = 0; j < r.count; ++j) {
-        const std::string_view ident = IdentOf(fEntries[r.first + j]);
-        index.Exchange(HashText(ident), static_cast<int32_t>(j),
-                       [&](int32_t k) { return SameText(IdentOf(fEntries[r.first + static_cast<size_t>(k)]), ident); });
+        const std::string_view ident = IdentOf(PlaceOf(r, fEntries[r.first + j]));
+        index.Exchange(HashText(ident), static_cast<int32_t>(j), [&](int32_t k) {
+            return SameText(IdentOf(PlaceOf(r, fEntries[r.first + static_cast<size_t>(k)])), ident);
+        });
     }
 }
 
@@ -144,16 +145,16 @@ int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident,
                                    Is is) const {
     if (r.count < kIndexFrom) {
         for (uint32_t j = r.count; j-- > 0;)
-            if (is(fEntries[r.first + j])) return static_cast<int32_t>(j);
+            if (is(PlaceOf(r, fEntries[r.first + j]))) return static_cast<int32_t>(j);
         return -1;
     }
     const TPositionIndex& index = r.idents.Get(fIndexBuild, [&](TPositionIndex& fresh) { BuildIdentIndex(r, fresh); });
     hash = HashText(ident);
-    return index.Find(*hash, [&](int32_t k) { return is(fEntries[r.first + static_cast<size_t>(k)]); });
+    return index.Find(*hash, [&](int32_t k) { return is(PlaceOf(r, fEntries[r.first + static_cast<size_t>(k)])); });
 }
 
 int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const {
-    return FindIdentIn(r, ident, hash, [&](TEntryRec e) { return SameText(IdentOf(e), ident); });
+    return FindIdentIn(r, ident, hash, [&](uint64_t e) { return SameText(IdentOf(e), ident); });
 }
 
 int32_t TSectionTable::FindIdent(int32_t s, std::string_view ident) const {
@@ -166,7 +167,7 @@ std::optional<std::string_view> TSectionTable::FindValue(int32_t s, std::string_
     std::string_view value;
     // Each line compared is read whole, so that the one that matches need
     // not be read again for its value.
-    const int32_t j = FindIdentIn(Rec(s), ident, hash, [&](TEntryRec e) {
+    const int32_t j = FindIdentIn(Rec(s), ident, hash, [&](uint64_t e) {
         const TEntryTexts t = TextsOf(e);
         value = t.value;
         return SameText(t.ident, ident);
@@ -207,14 +208,23 @@ uint64_t TSectionTable::PutEntry(std::string_view ident, std::string_view value)
     return static_cast<uint64_t>(at) | kEdit;
 }
 
-size_t TSectionTable::EditBytes(TEntryRec e) const {
+size_t TSectionTable::EditBytes(uint64_t e) const {
     uint64_t identLen, valueLen;
     EditLengths(e, identLen, valueLen);
     return kEditHead + static_cast<size_t>(identLen + valueLen);
 }
 
-void TSectionTable::Discard(const TEntryRec& e) {
-    if (e & kEdit) fEditGarbage += EditBytes(e);
+TSectionTable::TEntryRec TSectionTable::Placed(uint64_t place) {
+    if (fPlaces.size() >= kPlaced) throw std::length_error("more than 2^31 entries were written");
+    fPlaces.push_back(place);
+    return {static_cast<uint32_t>(fPlaces.size() - 1) | kPlaced};
+}
+
+void TSectionTable::Discard(TEntryRec e) {
+    if (!(e.v & kPlaced)) return;
+    const uint64_t place = fPlaces[e.v & ~kPlaced];
+    if (place & kEdit) fEditGarbage += EditBytes(place);
+    ++fPlaceGarbage;
 }
 
 // The chain of a name runs from the last section of that name (the one the
@@ -293,13 +303,16 @@ void TSectionTable::WriteValue(int32_t s, std::string_view ident, std::string_vi
     if (j >= 0) {
         // The ident goes along, since a value always lies right after its ident.
         TEntryRec& e = fEntries[r.first + static_cast<size_t>(j)];
-        const TEntryRec old = e;
-        e = PutEntry(IdentOf(old), value);
-        Discard(old);
+        const uint64_t old = PlaceOf(r, e);
+        const uint64_t place = PutEntry(IdentOf(old), value);
+        if (old & kEdit) fEditGarbage += EditBytes(old);
+        // An entry that has a slot of its own keeps it.
+        if (e.v & kPlaced)
+            fPlaces[e.v & ~kPlaced] = place;
+        else
+            e = Placed(place);
     } else {
-        // A whole number, not a record, across the call: a record put
-        // together from its parts on the stack and read back whole stalls.
-        const uint64_t e = PutEntry(ident, value);
+        const TEntryRec e = Placed(PutEntry(ident, value));
         GrowSpan(r, size_t{r.count} + 1);
         fEntries[r.first + r.count] = e;
         // The ident is new to the section, so its slot needs no comparison.
@@ -316,7 +329,7 @@ TSection TSectionTable::Materialise(int32_t s) const {
     out.name = GeneralisedUtf8ToUtf16(Name(s));
     out.idents.resize(r.count);
     for (uint32_t j = 0; j < r.count; ++j) {
-        const TEntryRec& e = fEntries[r.first + j];
+        const uint64_t e = PlaceOf(r, fEntries[r.first + j]);
         out.idents[j][0] = GeneralisedUtf8ToUtf16(IdentOf(e));
         out.idents[j][1] = GeneralisedUtf8ToUtf16(ValueOf(e));
     }
@@ -344,7 +357,7 @@ void TSectionTable::Replace(int32_t s, const TSection& value) {
     std::vector<TEntryRec> entries;
     entries.reserve(value.idents.size());
     for (const TIdentPair& p : value.idents)
-        entries.push_back(PutEntry(Utf16ToGeneralisedUtf8(p[0]), Utf16ToGeneralisedUtf8(p[1])));
+        entries.push_back(Placed(PutEntry(Utf16ToGeneralisedUtf8(p[0]), Utf16ToGeneralisedUtf8(p[1]))));
     TSectionRec& r = fSections[si];
     GrowSpan(r, entries.size());
     std::copy(entries.begin(), entries.end(), fEntries.begin() + static_cast<ptrdiff_t>(r.first));
@@ -358,7 +371,8 @@ void TSectionTable::MaybeCompact() {
     // for that walk.
     const bool editHeavy = fEditGarbage > liveEdit + fEntries.size() + 65536;
     const bool entriesHeavy = fEntryGarbage > fEntries.size() / 2 + 4096;
-    if (editHeavy || entriesHeavy) Compact();
+    const bool placesHeavy = fPlaceGarbage > fPlaces.size() / 2 + 4096;
+    if (editHeavy || entriesHeavy || placesHeavy) Compact();
 }
 
 void TSectionTable::Compact() {
@@ -366,6 +380,8 @@ void TSectionTable::Compact() {
     edit.reserve(fEdit.size() - std::min(fEditGarbage, fEdit.size()));
     decltype(fEntries) entries;
     entries.reserve(fEntries.size() - std::min(fEntryGarbage, fEntries.size()));
+    decltype(fPlaces) places;
+    places.reserve(fPlaces.size() - std::min(fPlaceGarbage, fPlaces.size()));
 
     auto move = [&](uint64_t at, size_t bytes) -> uint64_t {
         if (!(at & kEdit)) return at;
@@ -379,7 +395,13 @@ void TSectionTable::Compact() {
         const size_t first = entries.size();
         for (uint32_t j = 0; j < r.count; ++j) {
             const TEntryRec e = fEntries[r.first + j];
-            entries.push_back(e & kEdit ? move(e, EditBytes(e)) : uint64_t{e});
+            if (!(e.v & kPlaced)) {
+                entries.push_back(e);
+                continue;
+            }
+            const uint64_t place = fPlaces[e.v & ~kPlaced];
+            entries.push_back({static_cast<uint32_t>(places.size()) | kPlaced});
+            places.push_back(place & kEdit ? move(place, EditBytes(place)) : place);
         }
         r.first = first;
         r.capacity = r.count;
@@ -388,6 +410,8 @@ void TSectionTable::Compact() {
     fEditGarbage = 0;
     fEntries = std::move(entries);
     fEntryGarbage = 0;
+    fPlaces = std::move(places);
+    fPlaceGarbage = 0;
 }
 
 }  // namespace dizevar::detail

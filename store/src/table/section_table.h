@@ -57,6 +57,7 @@ public:
         r.nameAt = at;
         r.nameLen = end - at;
         r.nameHash = nameHash;
+        r.lineBase = at;
         r.first = fEntries.size();
         CloseLoadedSection();
         if (fSections.size() == fSections.capacity()) GrowSections(at);
@@ -65,8 +66,11 @@ public:
     // A load: an entry line of the current section, which begins at `at`.
     // Only where its line begins is kept: its ident and value are read
     // from the line again, by the rules that split it at the load, when
-    // they are asked for, so an entry costs eight bytes.
-    void AddLoadedEntry(size_t at) { fEntries.push_back(static_cast<TEntryRec>(at)); }
+    // they are asked for, so an entry costs four bytes.
+    void AddLoadedEntry(size_t at) {
+        const uint64_t fromSection = at - fSections.back().lineBase;
+        fEntries.push_back(fromSection < kPlaced ? TEntryRec{static_cast<uint32_t>(fromSection)} : Placed(at));
+    }
     // Ends a load: the file text that the positions count in, from its
     // buffer's start. Indexes the loaded sections by name.
     void FinishLoad(TStoredText fileText);
@@ -91,8 +95,8 @@ public:
         const TSectionRec& r = Rec(s);
         return {Ptr(r.nameAt), r.nameLen};
     }
-    std::string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryRec(s, j)); }
-    std::string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryRec(s, j)); }
+    std::string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryPlace(s, j)); }
+    std::string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryPlace(s, j)); }
     // The line that entry j of section s was loaded from, when it is
     // exactly its ident, "=" and its value, as the save writes it: a line
     // with "=" in the exact reading. nullopt for any other entry.
@@ -110,21 +114,20 @@ public:
     void Replace(int32_t s, const TSection& value);
 
 private:
-    // An entry: where its line begins in the file text, or with kEdit, where
-    // it lies in the edit arena: the lengths of its ident and value (eight
-    // bytes each), then the ident, then the value. Six bytes, since the
-    // list of a large file's entries is most of what the table adds to it.
+    // A place: a position in the file text, or with kEdit, one in the edit
+    // arena, where an entry lies as the lengths of its ident and value
+    // (eight bytes each), then the ident, then the value.
     static constexpr uint64_t kEdit = 1ull << 47;
     static constexpr uint64_t kOffset = kEdit - 1;
+    // An entry: where its line begins in the file text, counted from its
+    // section's lineBase, or with kPlaced, the index in fPlaces of its
+    // place (an entry that was written, or whose line lies 2 GiB or more
+    // past its section's). Four bytes, since the list of a large file's
+    // entries is most of what the table adds to it.
     struct TEntryRec {
-        uint16_t part[3];
-        TEntryRec() = default;
-        TEntryRec(uint64_t at)
-            : part{static_cast<uint16_t>(at), static_cast<uint16_t>(at >> 16), static_cast<uint16_t>(at >> 32)} {}
-        operator uint64_t() const {
-            return part[0] | static_cast<uint64_t>(part[1]) << 16 | static_cast<uint64_t>(part[2]) << 32;
-        }
+        uint32_t v;
     };
+    static constexpr uint32_t kPlaced = 1u << 31;
     static constexpr size_t kEditHead = 2 * sizeof(uint64_t);
     static constexpr uint32_t kIndexFrom = 12;  // shorter sections are walked
 
@@ -132,6 +135,7 @@ private:
         uint64_t nameAt = 0;
         size_t nameLen = 0;
         uint64_t nameHash = 0;  // HashText of the name
+        uint64_t lineBase = 0;  // where loaded entries count their lines from
         size_t first = 0;       // its entries are fEntries[first, first + count)
         uint32_t count = 0;
         uint32_t capacity = 0;  // fEntries[first, first + capacity) is its own
@@ -141,25 +145,33 @@ private:
     };
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
-    TEntryRec EntryRec(int32_t s, int32_t j) const { return fEntries[Rec(s).first + static_cast<size_t>(j)]; }
+    uint64_t PlaceOf(const TSectionRec& r, TEntryRec e) const {
+        return e.v & kPlaced ? fPlaces[e.v & ~kPlaced] : r.lineBase + e.v;
+    }
+    uint64_t EntryPlace(int32_t s, int32_t j) const {
+        const TSectionRec& r = Rec(s);
+        return PlaceOf(r, fEntries[r.first + static_cast<size_t>(j)]);
+    }
+    // The record of an entry at `place`, which takes a slot of fPlaces.
+    TEntryRec Placed(uint64_t place);
     const char* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
     // The lengths of the ident and the value of an entry in the edit arena.
-    void EditLengths(TEntryRec e, uint64_t& identLen, uint64_t& valueLen) const {
+    void EditLengths(uint64_t e, uint64_t& identLen, uint64_t& valueLen) const {
         const char* p = Ptr(e);
         std::memcpy(&identLen, p, sizeof identLen);
         std::memcpy(&valueLen, p + sizeof identLen, sizeof valueLen);
     }
     // The parts of the loaded entry line at `at`: with `whole`, of the whole
     // line; without, only up to its first "=", which is enough for its ident.
-    TLineParts LoadedParts(TEntryRec at, bool whole, std::string_view& line) const;
-    std::string_view IdentOf(TEntryRec e) const;
-    std::string_view ValueOf(TEntryRec e) const;
+    TLineParts LoadedParts(uint64_t at, bool whole, std::string_view& line) const;
+    std::string_view IdentOf(uint64_t place) const;
+    std::string_view ValueOf(uint64_t place) const;
     struct TEntryTexts {
         std::string_view ident, value;
     };
-    TEntryTexts TextsOf(TEntryRec e) const;
+    TEntryTexts TextsOf(uint64_t place) const;
     // Bytes of the edit arena an entry takes.
-    size_t EditBytes(TEntryRec e) const;
+    size_t EditBytes(uint64_t place) const;
 
     // Copies `name` into the edit arena.
     uint64_t PutText(std::string_view text);
@@ -167,7 +179,7 @@ private:
     // Returns the place of the entry that holds them.
     uint64_t PutEntry(std::string_view ident, std::string_view value);
     // Frees an entry's place in the edit arena, if it has one.
-    void Discard(const TEntryRec& e);
+    void Discard(TEntryRec e);
 
     // Section s enters (leaves) the chain of its name.
     void Link(int32_t s);
@@ -208,6 +220,8 @@ private:
     size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
+    std::vector<uint64_t, TBigAllocator<uint64_t>> fPlaces;
+    size_t fPlaceGarbage = 0;  // slots of fPlaces no entry refers to
     std::vector<TSectionRec, TBigAllocator<TSectionRec>> fSections;
     TPositionIndex fByName;
     TBuildLock fIndexBuild;  // taken while a lookup builds an ident index
