@@ -25,7 +25,11 @@ public:
             fLong.resize(detail::MaxUtf8Bytes(text.size()));
             out = fLong.data();
         }
-        fView = {out, static_cast<size_t>(detail::WriteUtf8<true>(text, out) - out)};
+        // Names are mostly ASCII, which narrows without the general loop.
+        const size_t ascii = detail::NarrowAsciiPrefix(text.data(), text.size(), out);
+        char* end = out + ascii;
+        if (ascii != text.size()) end = detail::WriteUtf8<true>(text.substr(ascii), end);
+        fView = {out, static_cast<size_t>(end - out)};
     }
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
