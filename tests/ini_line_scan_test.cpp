@@ -9,6 +9,7 @@
 
 #include "test_support.h"
 #include "file/file_reader.h"
+#include "format/line_scan.h"
 
 using namespace dizevar;
 using namespace dizevar::detail;
@@ -89,6 +90,53 @@ TEST(IniLineScan, ATextOfOnlyBlankLinesOrBeginningWithNulHasNoLinesOrNoSections)
     store.LoadINI(U16(dir / "nul.ini"));
     EXPECT_EQ(store.SectionCount(), 1);
     EXPECT_EQ(store.FilePath(), U16(dir / "blank.ini"));
+}
+
+TEST(IniLineScan, AnIdentToldFromTheLinesStartIsTheExactReadingsIdent) {
+    // Each line as the load hands it over: from its start to the end of the
+    // text, with what follows its break. The answer must be the split of
+    // the exact reading, for idents that are, are almost, and are not it.
+    const std::vector<std::string> texts = {"k=v\r\nnext=1",
+                                            "k==v",
+                                            "=v",
+                                            "==",
+                                            "novalue\r\nk=1",
+                                            "k",
+                                            "k=",
+                                            "ab=c",
+                                            "a b = c",
+                                            "[x]=y",
+                                            std::string("a\0=b", 4),
+                                            "k\r=v",
+                                            "k\n=v",
+                                            "abcdefghijklmnopqrstuvwxyz=1",
+                                            "é=ü"};
+    const std::vector<std::string> idents = {"",
+                                             "k",
+                                             "k=",
+                                             "=",
+                                             "a b ",
+                                             "ab",
+                                             "a",
+                                             "novalue",
+                                             "k\r",
+                                             "[x]",
+                                             std::string("a\0", 2),
+                                             "abcdefghijklmnopqrstuvwxyz",
+                                             "é",
+                                             "kk"};
+    for (const std::string& text : texts) {
+        const char* const p = text.data();
+        const char* const end = p + text.size();
+        const std::string_view line(p, static_cast<size_t>(FindLineEnd(p, end) - p));
+        const TLineParts parts = ReadLineAs<TIniReading::Exact>(line, line.find('='));
+        ASSERT_EQ(parts.kind, TLineKind::Entry) << text;
+        for (const std::string& ident : idents) {
+            SCOPED_TRACE(::testing::PrintToString(text) + " / " + ::testing::PrintToString(ident));
+            const bool is = line.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin) == ident;
+            EXPECT_EQ(ExactValueAfterIdent(p, end, ident), is ? p + parts.valueBegin : nullptr);
+        }
+    }
 }
 
 }  // namespace

@@ -208,4 +208,24 @@ inline const char* FindLineEnd(const char* p, const char* end) { return FindLine
 // The first "=" of the line that runs through p, or where it ends.
 inline const char* FindEqualsOrLineEnd(const char* p, const char* end) { return FindLineStop<true>(p, end); }
 
+// Whether the entry line that begins at p (and ends as ScanIniLines ends
+// it, or at `end`) has the ident `ident` in the exact reading, where an
+// ident is what comes before the line's first "=", and a line without one
+// has the empty ident and is all value. Returns where its value begins, or
+// null for another ident. The answer of ReadLineAs<Exact>, told from the
+// line's first bytes, without finding where the line ends.
+inline const char* ExactValueAfterIdent(const char* p, const char* end, std::string_view ident) {
+    const size_t n = ident.size();
+    if (n == 0) {
+        const char* q = FindEqualsOrLineEnd(p, end);
+        if (q == p && q != end && *q == '=') return p + 1;
+        return q == end || *q != '=' ? p : nullptr;
+    }
+    if (static_cast<size_t>(end - p) <= n || p[n] != '=' || std::memcmp(p, ident.data(), n) != 0) return nullptr;
+    // Those bytes are the ident only if none of them ends the line or is an "=".
+    for (const char c : ident)
+        if (c == '=' || c == '\0' || IsLineBreak(c)) return nullptr;
+    return p + n + 1;
+}
+
 }  // namespace dizevar::detail

@@ -154,6 +154,11 @@ int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident,
 }
 
 int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const {
+    if (fReading == TIniReading::Exact)
+        return FindIdentIn(r, ident, hash, [&](uint64_t e) {
+            return e & kEdit ? SameText(IdentOf(e), ident)
+                             : ExactValueAfterIdent(fFileText + e, fFileEnd, ident) != nullptr;
+        });
     return FindIdentIn(r, ident, hash, [&](uint64_t e) { return SameText(IdentOf(e), ident); });
 }
 
@@ -165,9 +170,13 @@ int32_t TSectionTable::FindIdent(int32_t s, std::string_view ident) const {
 std::optional<std::string_view> TSectionTable::FindValue(int32_t s, std::string_view ident) const {
     std::optional<uint64_t> hash;
     std::string_view value;
-    // Each line compared is read whole, so that the one that matches need
-    // not be read again for its value.
+    // The line that matches is not read again for its value.
     const int32_t j = FindIdentIn(Rec(s), ident, hash, [&](uint64_t e) {
+        if (fReading == TIniReading::Exact && !(e & kEdit)) {
+            const char* const v = ExactValueAfterIdent(fFileText + e, fFileEnd, ident);
+            if (v) value = std::string_view(v, static_cast<size_t>(FindLineEnd(v, fFileEnd) - v));
+            return v != nullptr;
+        }
         const TEntryTexts t = TextsOf(e);
         value = t.value;
         return SameText(t.ident, ident);
