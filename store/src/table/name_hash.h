@@ -23,21 +23,12 @@ inline uint64_t HashText(std::string_view text) {
         p += 8;
         n -= 8;
     }
-    // The last bytes, read at once: the text's last eight when it has that
-    // many (some hashed already), else from both ends, overlapping. Either
-    // way every byte left is in `tail`.
+    // The last bytes one at a time: a name asked for was usually written
+    // just before, in pieces, and one wide load across pieces still on
+    // their way to memory stalls until they arrive (it halved the rate of
+    // SectionExists).
     uint64_t tail = 0;
-    if (n != 0 && text.size() >= 8) {
-        std::memcpy(&tail, p + n - 8, 8);
-    } else if (n >= 4) {
-        uint32_t lo, hi;
-        std::memcpy(&lo, p, 4);
-        std::memcpy(&hi, p + n - 4, 4);
-        tail = lo | static_cast<uint64_t>(hi) << 32;
-    } else if (n != 0) {
-        const auto byte = [&](size_t k) { return static_cast<uint64_t>(static_cast<unsigned char>(p[k])); };
-        tail = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
-    }
+    for (size_t k = 0; k < n; ++k) tail |= static_cast<uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
     h = (h ^ tail) * 0x94D049BB133111EBull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
