@@ -4,8 +4,8 @@
 // convert at their own boundary.
 //
 // The texts of a load stay in the file's text (the file arena: for a UTF-8
-// file, the bytes as read) and
-// are referred to by offset and length, so a load copies nothing. Texts
+// file, the bytes as read) and are referred to by where they lie, so a
+// load copies nothing. Texts
 // that WriteString and SetSection bring live in the edit arena, which is
 // compacted when more of it is garbage than alive.
 //
