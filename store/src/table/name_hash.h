@@ -36,6 +36,19 @@ inline uint64_t HashText(std::string_view text) {
     return h;
 }
 
+// Whether the n bytes at p and q, with sizeof(Word) <= n <= 2 * sizeof(Word),
+// are the same: a word from each end, the two overlapping when n is less
+// than two words.
+template <class Word>
+inline bool SameEnds(const char* p, const char* q, size_t n) {
+    Word x0, x1, y0, y1;
+    std::memcpy(&x0, p, sizeof(Word));
+    std::memcpy(&y0, q, sizeof(Word));
+    std::memcpy(&x1, p + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&y1, q + n - sizeof(Word), sizeof(Word));
+    return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+}
+
 // Whether `a` and `b` hold the same bytes. Written out, since the texts
 // the lookups compare are mostly names of a few bytes, for which a call to
 // memcmp costs more than the comparison itself.
@@ -45,23 +58,8 @@ inline bool SameText(std::string_view a, std::string_view b) {
     const char* p = a.data();
     const char* q = b.data();
     if (n > 16) return std::memcmp(p, q, n) == 0;
-    // Two loads from each end, which overlap when the text is shorter than both.
-    if (n >= 8) {
-        uint64_t x0, x1, y0, y1;
-        std::memcpy(&x0, p, 8);
-        std::memcpy(&y0, q, 8);
-        std::memcpy(&x1, p + n - 8, 8);
-        std::memcpy(&y1, q + n - 8, 8);
-        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-    }
-    if (n >= 4) {
-        uint32_t x0, x1, y0, y1;
-        std::memcpy(&x0, p, 4);
-        std::memcpy(&y0, q, 4);
-        std::memcpy(&x1, p + n - 4, 4);
-        std::memcpy(&y1, q + n - 4, 4);
-        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
-    }
+    if (n >= 8) return SameEnds<uint64_t>(p, q, n);
+    if (n >= 4) return SameEnds<uint32_t>(p, q, n);
     for (size_t i = 0; i < n; ++i)
         if (p[i] != q[i]) return false;
     return true;

@@ -102,17 +102,6 @@ std::string_view TSectionTable::IdentOf(uint64_t e) const {
     return line.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin);
 }
 
-std::string_view TSectionTable::ValueOf(uint64_t e) const {
-    if (e & kEdit) {
-        uint64_t identLen, valueLen;
-        EditLengths(e, identLen, valueLen);
-        return {Ptr(e) + kEditHead + identLen, static_cast<size_t>(valueLen)};
-    }
-    std::string_view line;
-    const TLineParts parts = LoadedParts(e, true, line);
-    return line.substr(parts.valueBegin, parts.valueEnd - parts.valueBegin);
-}
-
 TSectionTable::TEntryTexts TSectionTable::TextsOf(uint64_t e) const {
     if (e & kEdit) {
         uint64_t identLen, valueLen;
@@ -140,48 +129,43 @@ void TSectionTable::BuildIdentIndex(const TSectionRec& r, TPositionIndex& index)
     }
 }
 
-template <class Is>
+inline bool TSectionTable::IdentIs(uint64_t e, std::string_view ident, std::string_view* value) const {
+    if (fReading == TIniReading::Exact && !(e & kEdit)) {
+        // The exact reading's ident is told from the line's first bytes.
+        const char* const v = ExactValueAfterIdent(fFileText + e, fFileEnd, ident);
+        if (v && value) *value = std::string_view(v, static_cast<size_t>(FindLineEnd(v, fFileEnd) - v));
+        return v != nullptr;
+    }
+    if (!value) return SameText(IdentOf(e), ident);
+    // The line is read whole, so that a match need not be read again for its value.
+    const TEntryTexts t = TextsOf(e);
+    if (!SameText(t.ident, ident)) return false;
+    *value = t.value;
+    return true;
+}
+
 int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash,
-                                   Is is) const {
+                                   std::string_view* value) const {
+    auto is = [&](size_t at) { return IdentIs(PlaceOf(r, fEntries[at]), ident, value); };
     if (r.count < kIndexFrom) {
         for (uint32_t j = r.count; j-- > 0;)
-            if (is(PlaceOf(r, fEntries[r.first + j]))) return static_cast<int32_t>(j);
+            if (is(r.first + j)) return static_cast<int32_t>(j);
         return -1;
     }
     const TPositionIndex& index = r.idents.Get(fIndexBuild, [&](TPositionIndex& fresh) { BuildIdentIndex(r, fresh); });
     hash = HashText(ident);
-    return index.Find(*hash, [&](int32_t k) { return is(PlaceOf(r, fEntries[r.first + static_cast<size_t>(k)])); });
-}
-
-int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const {
-    if (fReading == TIniReading::Exact)
-        return FindIdentIn(r, ident, hash, [&](uint64_t e) {
-            return e & kEdit ? SameText(IdentOf(e), ident)
-                             : ExactValueAfterIdent(fFileText + e, fFileEnd, ident) != nullptr;
-        });
-    return FindIdentIn(r, ident, hash, [&](uint64_t e) { return SameText(IdentOf(e), ident); });
+    return index.Find(*hash, [&](int32_t k) { return is(r.first + static_cast<size_t>(k)); });
 }
 
 int32_t TSectionTable::FindIdent(int32_t s, std::string_view ident) const {
     std::optional<uint64_t> hash;
-    return FindIdentIn(Rec(s), ident, hash);
+    return FindIdentIn(Rec(s), ident, hash, nullptr);
 }
 
 std::optional<std::string_view> TSectionTable::FindValue(int32_t s, std::string_view ident) const {
     std::optional<uint64_t> hash;
     std::string_view value;
-    // The line that matches is not read again for its value.
-    const int32_t j = FindIdentIn(Rec(s), ident, hash, [&](uint64_t e) {
-        if (fReading == TIniReading::Exact && !(e & kEdit)) {
-            const char* const v = ExactValueAfterIdent(fFileText + e, fFileEnd, ident);
-            if (v) value = std::string_view(v, static_cast<size_t>(FindLineEnd(v, fFileEnd) - v));
-            return v != nullptr;
-        }
-        const TEntryTexts t = TextsOf(e);
-        value = t.value;
-        return SameText(t.ident, ident);
-    });
-    if (j < 0) return std::nullopt;
+    if (FindIdentIn(Rec(s), ident, hash, &value) < 0) return std::nullopt;
     return value;
 }
 
@@ -308,7 +292,7 @@ void TSectionTable::GrowSpan(TSectionRec& r, size_t want) {
 void TSectionTable::WriteValue(int32_t s, std::string_view ident, std::string_view value) {
     TSectionRec& r = fSections[static_cast<size_t>(s)];
     std::optional<uint64_t> hash;
-    const int32_t j = FindIdentIn(r, ident, hash);
+    const int32_t j = FindIdentIn(r, ident, hash, nullptr);
     if (j >= 0) {
         // The ident goes along, since a value always lies right after its ident.
         TEntryRec& e = fEntries[r.first + static_cast<size_t>(j)];
@@ -338,9 +322,9 @@ TSection TSectionTable::Materialise(int32_t s) const {
     out.name = GeneralisedUtf8ToUtf16(Name(s));
     out.idents.resize(r.count);
     for (uint32_t j = 0; j < r.count; ++j) {
-        const uint64_t e = PlaceOf(r, fEntries[r.first + j]);
-        out.idents[j][0] = GeneralisedUtf8ToUtf16(IdentOf(e));
-        out.idents[j][1] = GeneralisedUtf8ToUtf16(ValueOf(e));
+        const TEntryTexts t = TextsOf(PlaceOf(r, fEntries[r.first + j]));
+        out.idents[j][0] = GeneralisedUtf8ToUtf16(t.ident);
+        out.idents[j][1] = GeneralisedUtf8ToUtf16(t.value);
     }
     return out;
 }

@@ -96,7 +96,7 @@ public:
         return {Ptr(r.nameAt), r.nameLen};
     }
     std::string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryPlace(s, j)); }
-    std::string_view Value(int32_t s, int32_t j) const { return ValueOf(EntryPlace(s, j)); }
+    std::string_view Value(int32_t s, int32_t j) const { return TextsOf(EntryPlace(s, j)).value; }
     // The line that entry j of section s was loaded from, when it is
     // exactly its ident, "=" and its value, as the save writes it: a line
     // with "=" in the exact reading. nullopt for any other entry.
@@ -164,8 +164,8 @@ private:
     // The parts of the loaded entry line at `at`: with `whole`, of the whole
     // line; without, only up to its first "=", which is enough for its ident.
     TLineParts LoadedParts(uint64_t at, bool whole, std::string_view& line) const;
+    // An entry's ident alone, which needs only its line's start.
     std::string_view IdentOf(uint64_t place) const;
-    std::string_view ValueOf(uint64_t place) const;
     struct TEntryTexts {
         std::string_view ident, value;
     };
@@ -198,13 +198,14 @@ private:
     void GrowSections(size_t at);
     // Makes room for one more entry at the end of section s.
     void GrowSpan(TSectionRec& r, size_t want);
-    // The last entry of section r whose ident is `ident`, or -1. `hash`
-    // gets the ident's HashText when the lookup needed it.
-    int32_t FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash) const;
-    // The same, with entries matched by `is(entry)`, which must hold exactly
-    // for the entries whose ident is `ident`.
-    template <class Is>
-    int32_t FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash, Is is) const;
+    // Whether the entry at `place` has the ident `ident`; if so, `value`,
+    // when given, gets its value.
+    bool IdentIs(uint64_t place, std::string_view ident, std::string_view* value) const;
+    // The last entry of section r whose ident is `ident`, or -1; `value`,
+    // when given, gets its value. `hash` gets the ident's HashText when the
+    // lookup needed it.
+    int32_t FindIdentIn(const TSectionRec& r, std::string_view ident, std::optional<uint64_t>& hash,
+                        std::string_view* value) const;
     // Fills `index` with the idents of section r, each mapped to its last entry.
     void BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const;
     // Rebuilds the arenas without garbage when it outweighs the rest.
