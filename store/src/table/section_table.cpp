@@ -188,7 +188,7 @@ uint64_t TSectionTable::PutEntry(std::string_view ident, std::string_view value)
     // The ident may be the entry's own, already in the edit arena, which
     // may move as it grows: it is found again by its offset.
     const size_t inside = OffsetIn(fEdit, ident);
-    const size_t at = fEdit.size();
+    const size_t at = (fEdit.size() + kEditAlign - 1) & ~(kEditAlign - 1);
     const size_t need = at + kEditHead + ident.size() + value.size();
     if (need > fEdit.capacity()) fEdit.reserve(std::max(need, fEdit.capacity() * 2));
     fEdit.resize(need);
@@ -207,17 +207,22 @@ size_t TSectionTable::EditBytes(uint64_t e) const {
     return kEditHead + static_cast<size_t>(identLen + valueLen);
 }
 
-TSectionTable::TEntryRec TSectionTable::Placed(uint64_t place) {
-    if (fPlaces.size() >= kPlaced) throw std::length_error("more than 2^31 entries were written");
-    fPlaces.push_back(place);
-    return {static_cast<uint32_t>(fPlaces.size() - 1) | kPlaced};
+TSectionTable::TEntryRec TSectionTable::RecordOf(uint64_t place,
+                                                 std::vector<uint64_t, TBigAllocator<uint64_t>>& places) {
+    const uint64_t offset = place & kOffset;
+    if ((place & kEdit) && offset % kEditAlign == 0 && offset / kEditAlign <= kRest)
+        return {static_cast<uint32_t>(offset / kEditAlign) | kNotLoaded};
+    if (places.size() > kRest) throw std::length_error("more than 2^30 entries lie too far to be placed directly");
+    places.push_back(place);
+    return {static_cast<uint32_t>(places.size() - 1) | kNotLoaded | kSlot};
 }
 
 void TSectionTable::Discard(TEntryRec e) {
-    if (!(e.v & kPlaced)) return;
-    const uint64_t place = fPlaces[e.v & ~kPlaced];
+    if (!(e.v & kNotLoaded)) return;
+    const bool slot = e.v & kSlot;
+    const uint64_t place = slot ? fPlaces[e.v & kRest] : (static_cast<uint64_t>(e.v & kRest) * kEditAlign) | kEdit;
     if (place & kEdit) fEditGarbage += EditBytes(place);
-    ++fPlaceGarbage;
+    if (slot) ++fPlaceGarbage;
 }
 
 // The chain of a name runs from the last section of that name (the one the
@@ -300,12 +305,12 @@ void TSectionTable::WriteValue(int32_t s, std::string_view ident, std::string_vi
         const uint64_t place = PutEntry(IdentOf(old), value);
         if (old & kEdit) fEditGarbage += EditBytes(old);
         // An entry that has a slot of its own keeps it.
-        if (e.v & kPlaced)
-            fPlaces[e.v & ~kPlaced] = place;
+        if ((e.v & kNotLoaded) && (e.v & kSlot))
+            fPlaces[e.v & kRest] = place;
         else
-            e = Placed(place);
+            e = RecordOf(place);
     } else {
-        const TEntryRec e = Placed(PutEntry(ident, value));
+        const TEntryRec e = RecordOf(PutEntry(ident, value));
         GrowSpan(r, size_t{r.count} + 1);
         fEntries[r.first + r.count] = e;
         // The ident is new to the section, so its slot needs no comparison.
@@ -350,7 +355,7 @@ void TSectionTable::Replace(int32_t s, const TSection& value) {
     std::vector<TEntryRec> entries;
     entries.reserve(value.idents.size());
     for (const TIdentPair& p : value.idents)
-        entries.push_back(Placed(PutEntry(Utf16ToGeneralisedUtf8(p[0]), Utf16ToGeneralisedUtf8(p[1]))));
+        entries.push_back(RecordOf(PutEntry(Utf16ToGeneralisedUtf8(p[0]), Utf16ToGeneralisedUtf8(p[1]))));
     TSectionRec& r = fSections[si];
     GrowSpan(r, entries.size());
     std::copy(entries.begin(), entries.end(), fEntries.begin() + static_cast<ptrdiff_t>(r.first));
@@ -376,25 +381,25 @@ void TSectionTable::Compact() {
     decltype(fPlaces) places;
     places.reserve(fPlaces.size() - std::min(fPlaceGarbage, fPlaces.size()));
 
-    auto move = [&](uint64_t at, size_t bytes) -> uint64_t {
+    auto move = [&](uint64_t at, size_t bytes, size_t align) -> uint64_t {
         if (!(at & kEdit)) return at;
+        edit.resize((edit.size() + align - 1) & ~(align - 1));
         const size_t to = edit.size();
         const char* p = Ptr(at);
         edit.insert(edit.end(), p, p + bytes);
         return static_cast<uint64_t>(to) | kEdit;
     };
     for (TSectionRec& r : fSections) {
-        r.nameAt = move(r.nameAt, r.nameLen);
+        r.nameAt = move(r.nameAt, r.nameLen, 1);
         const size_t first = entries.size();
         for (uint32_t j = 0; j < r.count; ++j) {
             const TEntryRec e = fEntries[r.first + j];
-            if (!(e.v & kPlaced)) {
+            if (!(e.v & kNotLoaded)) {
                 entries.push_back(e);
                 continue;
             }
-            const uint64_t place = fPlaces[e.v & ~kPlaced];
-            entries.push_back({static_cast<uint32_t>(places.size()) | kPlaced});
-            places.push_back(place & kEdit ? move(place, EditBytes(place)) : place);
+            const uint64_t place = PlaceOf(r, e);
+            entries.push_back(RecordOf(place & kEdit ? move(place, EditBytes(place), kEditAlign) : place, places));
         }
         r.first = first;
         r.capacity = r.count;

@@ -69,7 +69,7 @@ public:
     // they are asked for, so an entry costs four bytes.
     void AddLoadedEntry(size_t at) {
         const uint64_t fromSection = at - fSections.back().lineBase;
-        fEntries.push_back(fromSection < kPlaced ? TEntryRec{static_cast<uint32_t>(fromSection)} : Placed(at));
+        fEntries.push_back(fromSection < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection)} : RecordOf(at));
     }
     // Ends a load: the file text that the positions count in, from its
     // buffer's start. Indexes the loaded sections by name.
@@ -119,15 +119,21 @@ private:
     // (eight bytes each), then the ident, then the value.
     static constexpr uint64_t kEdit = 1ull << 47;
     static constexpr uint64_t kOffset = kEdit - 1;
-    // An entry: where its line begins in the file text, counted from its
-    // section's lineBase, or with kPlaced, the index in fPlaces of its
-    // place (an entry that was written, or whose line lies 2 GiB or more
-    // past its section's). Four bytes, since the list of a large file's
-    // entries is most of what the table adds to it.
+    // An entry, in four bytes, since the list of a large file's entries is
+    // most of what the table adds to it. Without kNotLoaded: where its line
+    // begins in the file text, counted from its section's lineBase. With
+    // kNotLoaded alone: a written entry, at eight times the rest in the edit
+    // arena (whose entries lie on 8-byte boundaries for that). With
+    // kNotLoaded and kSlot: the index in fPlaces of its place, for a line
+    // 2 GiB or more past its section's, or an entry past the edit arena's
+    // first 8 GiB.
     struct TEntryRec {
         uint32_t v;
     };
-    static constexpr uint32_t kPlaced = 1u << 31;
+    static constexpr uint32_t kNotLoaded = 1u << 31;
+    static constexpr uint32_t kSlot = 1u << 30;
+    static constexpr uint32_t kRest = kSlot - 1;
+    static constexpr size_t kEditAlign = 8;
     static constexpr size_t kEditHead = 2 * sizeof(uint64_t);
     static constexpr uint32_t kIndexFrom = 12;  // shorter sections are walked
 
@@ -146,14 +152,18 @@ private:
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
     uint64_t PlaceOf(const TSectionRec& r, TEntryRec e) const {
-        return e.v & kPlaced ? fPlaces[e.v & ~kPlaced] : r.lineBase + e.v;
+        if (!(e.v & kNotLoaded)) return r.lineBase + e.v;
+        if (e.v & kSlot) return fPlaces[e.v & kRest];
+        return (static_cast<uint64_t>(e.v & kRest) * kEditAlign) | kEdit;
     }
     uint64_t EntryPlace(int32_t s, int32_t j) const {
         const TSectionRec& r = Rec(s);
         return PlaceOf(r, fEntries[r.first + static_cast<size_t>(j)]);
     }
-    // The record of an entry at `place`, which takes a slot of fPlaces.
-    TEntryRec Placed(uint64_t place);
+    // The record of an entry at `place`: the place itself when the record
+    // can hold it, else a new slot of `places` that holds it.
+    static TEntryRec RecordOf(uint64_t place, std::vector<uint64_t, TBigAllocator<uint64_t>>& places);
+    TEntryRec RecordOf(uint64_t place) { return RecordOf(place, fPlaces); }
     const char* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
     // The lengths of the ident and the value of an entry in the edit arena.
     void EditLengths(uint64_t e, uint64_t& identLen, uint64_t& valueLen) const {
@@ -170,13 +180,13 @@ private:
         std::string_view ident, value;
     };
     TEntryTexts TextsOf(uint64_t place) const;
-    // Bytes of the edit arena an entry takes.
+    // Bytes of the edit arena an entry takes (the padding before the next is not counted).
     size_t EditBytes(uint64_t place) const;
 
     // Copies `name` into the edit arena.
     uint64_t PutText(std::string_view text);
-    // Copies an entry's ident and value into the edit arena, side by side.
-    // Returns the place of the entry that holds them.
+    // Copies an entry's ident and value into the edit arena, side by side,
+    // at an 8-byte boundary. Returns the place of the entry that holds them.
     uint64_t PutEntry(std::string_view ident, std::string_view value);
     // Frees an entry's place in the edit arena, if it has one.
     void Discard(TEntryRec e);
