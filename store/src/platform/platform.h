@@ -181,6 +181,12 @@ extern void (*gEditLockedForTesting)(const std::filesystem::path& path);
 void* AllocateLarge(size_t bytes);
 // Frees what AllocateLarge(bytes) gave.
 void FreeLarge(void* p, size_t bytes) noexcept;
+// Backs the pages of [p, p + bytes), within a block AllocateLarge gave,
+// with memory in one call, where the system offers one: for a range the
+// caller is about to write whole. A fault per page costs more, above all
+// in a virtual machine whose every fault is a trip to its host. Only a
+// hint: it does nothing where there is no such call or it fails.
+void PopulateLarge(void* p, size_t bytes) noexcept;
 // Gives back what lies beyond `keep` bytes of a block of `bytes`, where that
 // is worth it; returns the size to free the block with.
 size_t ShrinkLarge(void* p, size_t bytes, size_t keep) noexcept;

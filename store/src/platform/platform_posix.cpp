@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__linux__)
+#include <sys/prctl.h>
 #include <sys/xattr.h>
 #endif
 
@@ -767,6 +768,14 @@ constexpr size_t kMapFrom = size_t{1} << 20;
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
+size_t PageSize() {
+    static const size_t size = [] {
+        const long n = ::sysconf(_SC_PAGESIZE);
+        return n > 0 ? static_cast<size_t>(n) : size_t{4096};
+    }();
+    return size;
+}
+
 }  // namespace
 
 void* AllocateLarge(size_t bytes) {
@@ -796,6 +805,48 @@ void FreeLarge(void* p, size_t bytes) noexcept {
         std::free(p);
     else
         ::munmap(p, RoundUp(bytes, kHuge));
+}
+
+namespace {
+
+// Whether this process's large blocks get transparent huge pages: the
+// system offers them (always, or where asked for, as AllocateLarge asks)
+// and the process was not refused them.
+bool HugePagesServe() {
+#if defined(__linux__)
+    static const bool serve = [] {
+        if (::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1) return false;
+        const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char mode[128] = {};
+        const ssize_t n = ::read(fd, mode, sizeof mode - 1);
+        ::close(fd);
+        return n > 0 && !std::strstr(mode, "[never]");
+    }();
+    return serve;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+void PopulateLarge(void* p, size_t bytes) noexcept {
+#if defined(MADV_POPULATE_WRITE)
+    // Where huge pages serve the block, a fault costs one per 2 MiB, and
+    // populating ahead was measured slower: on a busy machine it waited
+    // for the system to gather huge pages more often than faults did.
+    if (HugePagesServe()) return;
+    // Whole pages within the range: a page it shares with a neighbour is
+    // left to fault as usual.
+    const size_t page = PageSize();
+    const uintptr_t from = RoundUp(reinterpret_cast<uintptr_t>(p), page);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) / page * page;
+    if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
 size_t ShrinkLarge(void* p, size_t bytes, size_t keep) noexcept {

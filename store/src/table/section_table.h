@@ -20,6 +20,7 @@
 // needs the table to itself.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "platform/big_block.h"
+#include "platform/platform.h"
 #include "text/text_decoding.h"
 #include "dizevar/ini_reading.h"
 #include "dizevar/section.h"
@@ -61,6 +63,7 @@ public:
         r.first = fEntries.size();
         CloseLoadedSection();
         if (fSections.size() == fSections.capacity()) GrowSections(at);
+        if (fSections.size() >= fSectionsReady) PopulateAhead(fSections, fSectionsReady);
         fSections.push_back(std::move(r));
     }
     // A load: an entry line of the current section, which begins at `at`.
@@ -69,6 +72,7 @@ public:
     // they are asked for, so an entry costs four bytes.
     void AddLoadedEntry(size_t at) {
         const uint64_t fromSection = at - fSections.back().lineBase;
+        if (fEntries.size() >= fEntriesReady) PopulateAhead(fEntries, fEntriesReady);
         fEntries.push_back(fromSection < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection)} : RecordOf(at));
     }
     // Ends a load: the file text that the positions count in, from its
@@ -206,6 +210,18 @@ private:
     // the sizes between would be faulted in one by one only to be copied
     // and given back.
     void GrowSections(size_t at);
+    // A load: has the system back the next stretch of a list's room with
+    // memory in one call, since the load is about to fill it; `ready` is the
+    // count of elements that reaches. A full list is left to move as it
+    // grows: the next call backs its new block.
+    template <class List>
+    static void PopulateAhead(List& list, size_t& ready) {
+        using T = typename List::value_type;
+        constexpr size_t kStretch = (size_t{256} << 10) / sizeof(T);
+        const size_t from = std::max(ready, list.size());
+        ready = std::min(list.capacity(), from + kStretch);
+        if (ready > from) platform::PopulateLarge(list.data() + from, (ready - from) * sizeof(T));
+    }
     // Makes room for one more entry at the end of section s.
     void GrowSpan(TSectionRec& r, size_t want);
     // Whether the entry at `place` has the ident `ident`; if so, `value`,
@@ -230,10 +246,12 @@ private:
     std::vector<char, TBigBufferAllocator<char>> fEdit;
     size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
+    size_t fEntriesReady = 0;  // a load: how far fEntries' room is backed (PopulateAhead)
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
     std::vector<uint64_t, TBigAllocator<uint64_t>> fPlaces;
     size_t fPlaceGarbage = 0;  // slots of fPlaces no entry refers to
     std::vector<TSectionRec, TBigAllocator<TSectionRec>> fSections;
+    size_t fSectionsReady = 0;  // the same for fSections
     TPositionIndex fByName;
     TBuildLock fIndexBuild;  // taken while a lookup builds an ident index
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/platform.h"
 #include "text/ascii.h"
 #include "text/utf16.h"
 #include "text/utf8.h"
@@ -42,6 +43,8 @@ TRawText RawTextFor(TByteOrderMark mark, size_t n, TRawLayout layout) {
         raw.data = TUnitBlock(n == 0 ? 1 : n);
         raw.bytes = reinterpret_cast<unsigned char*>(raw.data.get()) + n;
     }
+    // The bytes are written next, and any decoding fills the rest.
+    platform::PopulateLarge(raw.data.get(), raw.bytes + n - reinterpret_cast<unsigned char*>(raw.data.get()));
     return raw;
 }
 
@@ -119,7 +122,16 @@ TStoredText StoreUtf16(const unsigned char* in, size_t n, bool bigEndian) {
     char* const start = StoredBytes(text);
     char* out = start;
     char16_t piece[4096];
+    // The buffer is sized for the most the text may take; it is backed
+    // with memory a stretch at a time, ahead of what is written.
+    constexpr size_t kStretch = size_t{256} << 10;
+    char* ready = start;
     for (size_t i = 0; i < n;) {
+        if (out + 3 * std::size(piece) > ready) {
+            const size_t room = start + MaxUtf8Bytes(n) - ready;
+            platform::PopulateLarge(ready, std::min(room, kStretch));
+            ready += std::min(room, kStretch);
+        }
         size_t k = ReadUtf16(in + 2 * i, 2 * std::min(n - i, std::size(piece)), bigEndian, piece);
         // A high surrogate that ends a piece may pair with the next piece's first unit.
         if (i + k < n && IsHighSurrogate(piece[k - 1])) --k;
