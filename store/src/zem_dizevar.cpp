@@ -5,6 +5,7 @@
 #include "dizevar/zem_dizevar.h"
 
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -22,8 +23,8 @@ public:
     explicit TForm(std::u16string_view text) {
         char* out = fShort;
         if (detail::MaxUtf8Bytes(text.size()) > sizeof fShort) {
-            fLong.resize(detail::MaxUtf8Bytes(text.size()));
-            out = fLong.data();
+            fLong.reset(new char[detail::MaxUtf8Bytes(text.size())]);
+            out = fLong.get();
         }
         // Names are mostly ASCII, which narrows without the general loop.
         const size_t ascii = detail::NarrowAsciiPrefix(text.data(), text.size(), out);
@@ -38,7 +39,7 @@ public:
 
 private:
     char fShort[240];
-    std::string fLong;
+    std::unique_ptr<char[]> fLong;  // a long text's form: a pointer costs less to set up than a string
     std::string_view fView;
 };
 

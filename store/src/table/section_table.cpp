@@ -207,11 +207,7 @@ size_t TSectionTable::EditBytes(uint64_t e) const {
     return kEditHead + static_cast<size_t>(identLen + valueLen);
 }
 
-TSectionTable::TEntryRec TSectionTable::RecordOf(uint64_t place,
-                                                 std::vector<uint64_t, TBigAllocator<uint64_t>>& places) {
-    const uint64_t offset = place & kOffset;
-    if ((place & kEdit) && offset % kEditAlign == 0 && offset / kEditAlign <= kRest)
-        return {static_cast<uint32_t>(offset / kEditAlign) | kNotLoaded};
+TSectionTable::TEntryRec TSectionTable::SlotFor(uint64_t place, TPlaces& places) {
     if (places.size() > kRest) throw std::length_error("more than 2^30 entries lie too far to be placed directly");
     places.push_back(place);
     return {static_cast<uint32_t>(places.size() - 1) | kNotLoaded | kSlot};

@@ -166,8 +166,16 @@ private:
     }
     // The record of an entry at `place`: the place itself when the record
     // can hold it, else a new slot of `places` that holds it.
-    static TEntryRec RecordOf(uint64_t place, std::vector<uint64_t, TBigAllocator<uint64_t>>& places);
+    using TPlaces = std::vector<uint64_t, TBigAllocator<uint64_t>>;
+    static TEntryRec RecordOf(uint64_t place, TPlaces& places) {
+        const uint64_t offset = place & kOffset;
+        if ((place & kEdit) && offset % kEditAlign == 0 && offset / kEditAlign <= kRest)
+            return {static_cast<uint32_t>(offset / kEditAlign) | kNotLoaded};
+        return SlotFor(place, places);
+    }
     TEntryRec RecordOf(uint64_t place) { return RecordOf(place, fPlaces); }
+    // The record of an entry at `place` in a new slot of `places`.
+    static TEntryRec SlotFor(uint64_t place, TPlaces& places);
     const char* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
     // The lengths of the ident and the value of an entry in the edit arena.
     void EditLengths(uint64_t e, uint64_t& identLen, uint64_t& valueLen) const {
@@ -248,7 +256,7 @@ private:
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
     size_t fEntriesReady = 0;  // a load: how far fEntries' room is backed (PopulateAhead)
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
-    std::vector<uint64_t, TBigAllocator<uint64_t>> fPlaces;
+    TPlaces fPlaces;
     size_t fPlaceGarbage = 0;  // slots of fPlaces no entry refers to
     std::vector<TSectionRec, TBigAllocator<TSectionRec>> fSections;
     size_t fSectionsReady = 0;  // the same for fSections
