@@ -221,10 +221,10 @@ inline const char* ExactValueAfterIdent(const char* p, const char* end, std::str
         if (q == p && q != end && *q == '=') return p + 1;
         return q == end || *q != '=' ? p : nullptr;
     }
-    if (static_cast<size_t>(end - p) <= n || p[n] != '=' || std::memcmp(p, ident.data(), n) != 0) return nullptr;
-    // Those bytes are the ident only if none of them ends the line or is an "=".
-    for (const char c : ident)
-        if (c == '=' || c == '\0' || IsLineBreak(c)) return nullptr;
+    // The line's ident is its first n bytes only if its first "=" or end is
+    // byte n, and that is an "=".
+    if (static_cast<size_t>(end - p) <= n || p[n] != '=') return nullptr;
+    if (std::memcmp(p, ident.data(), n) != 0 || FindEqualsOrLineEnd(p, end) != p + n) return nullptr;
     return p + n + 1;
 }
 
