@@ -72,37 +72,18 @@ inline size_t NarrowAsciiPrefix(const char16_t* p, size_t n, char* out) {
 #if defined(__SSE2__)
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
     const __m128i zero = _mm_setzero_si128();
-    // Whether the units loaded in v are ASCII, a bit per byte in `bits`.
-    auto ascii = [&](__m128i v, int bits) {
-        return (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) & bits) == bits;
-    };
-    auto load8 = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
-    auto load4 = [&](size_t at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at)); };
-    auto store4 = [&](size_t at, __m128i v) {
-        const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
-        std::memcpy(out + at, &packed, 4);
-    };
-    if (n >= 8) {
-        for (; i + 8 <= n; i += 8) {
-            const __m128i v = load8(i);
-            if (!ascii(v, 0xFFFF)) break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
-        }
-        // The last units, as the eight that end the text: some again.
-        if (i + 8 > n && i < n) {
-            const __m128i v = load8(n - 8);
-            if (ascii(v, 0xFFFF)) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n - 8), _mm_packus_epi16(v, v));
-                return n;
-            }
-        }
-    } else if (n >= 4) {
-        // Names are mostly shorter than eight units: the first four and the last four.
-        const __m128i a = load4(0), b = load4(n - 4);
-        if (ascii(a, 0xFF) && ascii(b, 0xFF)) {
-            store4(0, a);
-            store4(n - 4, b);
-            return n;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+    // Four more at once: names are mostly shorter than eight units.
+    if (i + 4 <= n) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) & 0xFF) == 0xFF) {
+            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+            std::memcpy(out + i, &packed, 4);
+            i += 4;
         }
     }
 #endif
