@@ -84,6 +84,18 @@ private:
     bool fOwned = true;
 };
 
+// A buffer that is filled front to back, `used` of its `room` bytes so far:
+// has the system back the next stretch past `ready` (how far earlier calls
+// reached, in bytes) with memory in one call (platform::PopulateLarge), so
+// that the writes to come take no fault per page. Called as `used` nears
+// `ready`.
+inline void PopulateAhead(void* base, size_t room, size_t used, size_t& ready) {
+    constexpr size_t kStretch = size_t{256} << 10;
+    const size_t from = used > ready ? used : ready;
+    ready = room - from < kStretch ? room : from + kStretch;
+    if (ready > from) platform::PopulateLarge(static_cast<char*>(base) + from, ready - from);
+}
+
 // A block of UTF-16 code units.
 using TUnitBlock = TBigBlock<char16_t>;
 

@@ -776,6 +776,26 @@ size_t PageSize() {
     return size;
 }
 
+// Whether this process's large blocks get transparent huge pages: the
+// system offers them (always, or where asked for, as AllocateLarge asks)
+// and the process was not refused them.
+bool HugePagesServe() {
+#if defined(__linux__)
+    static const bool serve = [] {
+        if (::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1) return false;
+        const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        char mode[128] = {};
+        const ssize_t n = ::read(fd, mode, sizeof mode - 1);
+        ::close(fd);
+        return n > 0 && !std::strstr(mode, "[never]");
+    }();
+    return serve;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 void* AllocateLarge(size_t bytes) {
@@ -806,30 +826,6 @@ void FreeLarge(void* p, size_t bytes) noexcept {
     else
         ::munmap(p, RoundUp(bytes, kHuge));
 }
-
-namespace {
-
-// Whether this process's large blocks get transparent huge pages: the
-// system offers them (always, or where asked for, as AllocateLarge asks)
-// and the process was not refused them.
-bool HugePagesServe() {
-#if defined(__linux__)
-    static const bool serve = [] {
-        if (::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 1) return false;
-        const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        char mode[128] = {};
-        const ssize_t n = ::read(fd, mode, sizeof mode - 1);
-        ::close(fd);
-        return n > 0 && !std::strstr(mode, "[never]");
-    }();
-    return serve;
-#else
-    return false;
-#endif
-}
-
-}  // namespace
 
 void PopulateLarge(void* p, size_t bytes) noexcept {
 #if defined(MADV_POPULATE_WRITE)

@@ -609,12 +609,12 @@ void FreeLarge(void* p, size_t bytes) noexcept {
         ::VirtualFree(p, 0, MEM_RELEASE);
 }
 
-// The tail's pages are decommitted; the block stays one reservation, freed
-// whole, so its size for FreeLarge does not change.
 // Windows commits a block's pages at VirtualAlloc but still faults each in
 // at its first write; it has no call to fault a range in ahead of a write.
 void PopulateLarge(void*, size_t) noexcept {}
 
+// The tail's pages are decommitted; the block stays one reservation, freed
+// whole, so its size for FreeLarge does not change.
 size_t ShrinkLarge(void* p, size_t bytes, size_t keep) noexcept {
     if (bytes < kMapFrom) return bytes;
     const size_t from = RoundUp(keep, kPage);

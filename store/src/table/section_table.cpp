@@ -215,10 +215,9 @@ TSectionTable::TEntryRec TSectionTable::SlotFor(uint64_t place, TPlaces& places)
 
 void TSectionTable::Discard(TEntryRec e) {
     if (!(e.v & kNotLoaded)) return;
-    const bool slot = e.v & kSlot;
-    const uint64_t place = slot ? fPlaces[e.v & kRest] : (static_cast<uint64_t>(e.v & kRest) * kEditAlign) | kEdit;
+    const uint64_t place = NotLoadedPlace(e);
     if (place & kEdit) fEditGarbage += EditBytes(place);
-    if (slot) ++fPlaceGarbage;
+    if (e.v & kSlot) ++fPlaceGarbage;
 }
 
 // The chain of a name runs from the last section of that name (the one the

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "platform/big_block.h"
-#include "platform/platform.h"
 #include "text/text_decoding.h"
 #include "dizevar/ini_reading.h"
 #include "dizevar/section.h"
@@ -63,7 +62,7 @@ public:
         r.first = fEntries.size();
         CloseLoadedSection();
         if (fSections.size() == fSections.capacity()) GrowSections(at);
-        if (fSections.size() >= fSectionsReady) PopulateAhead(fSections, fSectionsReady);
+        if (fSections.size() * sizeof(TSectionRec) >= fSectionsReady) PopulateList(fSections, fSectionsReady);
         fSections.push_back(std::move(r));
     }
     // A load: an entry line of the current section, which begins at `at`.
@@ -72,7 +71,7 @@ public:
     // they are asked for, so an entry costs four bytes.
     void AddLoadedEntry(size_t at) {
         const uint64_t fromSection = at - fSections.back().lineBase;
-        if (fEntries.size() >= fEntriesReady) PopulateAhead(fEntries, fEntriesReady);
+        if (fEntries.size() * sizeof(TEntryRec) >= fEntriesReady) PopulateList(fEntries, fEntriesReady);
         fEntries.push_back(fromSection < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection)} : RecordOf(at));
     }
     // Ends a load: the file text that the positions count in, from its
@@ -156,9 +155,11 @@ private:
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
     uint64_t PlaceOf(const TSectionRec& r, TEntryRec e) const {
-        if (!(e.v & kNotLoaded)) return r.lineBase + e.v;
-        if (e.v & kSlot) return fPlaces[e.v & kRest];
-        return (static_cast<uint64_t>(e.v & kRest) * kEditAlign) | kEdit;
+        return e.v & kNotLoaded ? NotLoadedPlace(e) : r.lineBase + e.v;
+    }
+    // The place of an entry that has kNotLoaded.
+    uint64_t NotLoadedPlace(TEntryRec e) const {
+        return e.v & kSlot ? fPlaces[e.v & kRest] : (static_cast<uint64_t>(e.v & kRest) * kEditAlign) | kEdit;
     }
     uint64_t EntryPlace(int32_t s, int32_t j) const {
         const TSectionRec& r = Rec(s);
@@ -218,17 +219,13 @@ private:
     // the sizes between would be faulted in one by one only to be copied
     // and given back.
     void GrowSections(size_t at);
-    // A load: has the system back the next stretch of a list's room with
-    // memory in one call, since the load is about to fill it; `ready` is the
-    // count of elements that reaches. A full list is left to move as it
-    // grows: the next call backs its new block.
+    // A load: backs the next stretch of a list's room ahead of the load
+    // that fills it (PopulateAhead), `ready` bytes so far. A full list is
+    // left to move as it grows: the next call backs its new block.
     template <class List>
-    static void PopulateAhead(List& list, size_t& ready) {
+    static void PopulateList(List& list, size_t& ready) {
         using T = typename List::value_type;
-        constexpr size_t kStretch = (size_t{256} << 10) / sizeof(T);
-        const size_t from = std::max(ready, list.size());
-        ready = std::min(list.capacity(), from + kStretch);
-        if (ready > from) platform::PopulateLarge(list.data() + from, (ready - from) * sizeof(T));
+        PopulateAhead(list.data(), list.capacity() * sizeof(T), list.size() * sizeof(T), ready);
     }
     // Makes room for one more entry at the end of section s.
     void GrowSpan(TSectionRec& r, size_t want);
@@ -254,7 +251,7 @@ private:
     std::vector<char, TBigBufferAllocator<char>> fEdit;
     size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
     std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
-    size_t fEntriesReady = 0;  // a load: how far fEntries' room is backed (PopulateAhead)
+    size_t fEntriesReady = 0;  // a load: how many bytes of fEntries' room are backed (PopulateList)
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
     TPlaces fPlaces;
     size_t fPlaceGarbage = 0;  // slots of fPlaces no entry refers to

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/big_block.h"
 #include "platform/platform.h"
 #include "text/ascii.h"
 #include "text/utf16.h"
@@ -124,14 +125,10 @@ TStoredText StoreUtf16(const unsigned char* in, size_t n, bool bigEndian) {
     char16_t piece[4096];
     // The buffer is sized for the most the text may take; it is backed
     // with memory a stretch at a time, ahead of what is written.
-    constexpr size_t kStretch = size_t{256} << 10;
-    char* ready = start;
+    size_t ready = 0;
     for (size_t i = 0; i < n;) {
-        if (out + 3 * std::size(piece) > ready) {
-            const size_t room = start + MaxUtf8Bytes(n) - ready;
-            platform::PopulateLarge(ready, std::min(room, kStretch));
-            ready += std::min(room, kStretch);
-        }
+        if (static_cast<size_t>(out - start) + MaxUtf8Bytes(std::size(piece)) > ready)
+            PopulateAhead(start, MaxUtf8Bytes(n), static_cast<size_t>(out - start), ready);
         size_t k = ReadUtf16(in + 2 * i, 2 * std::min(n - i, std::size(piece)), bigEndian, piece);
         // A high surrogate that ends a piece may pair with the next piece's first unit.
         if (i + k < n && IsHighSurrogate(piece[k - 1])) --k;
