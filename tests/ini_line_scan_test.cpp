@@ -5,6 +5,7 @@
 // decoded text, for lines that cross block edges in every way.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 
 #include "test_support.h"
@@ -75,6 +76,80 @@ TEST(IniLineScan, SplitsAsAPlainReadingDoes) {
         }
     }
 }
+
+// A line the load tells from its first byte alone is an entry whatever
+// follows; and where it leaves the kind open, some line with that first
+// byte is not an entry, so no line is read whole without need.
+template <TIniReading R>
+void ExpectFirstBytesTellEntries() {
+    const std::vector<std::string> tails = {"", "]", "=v", "k", " ", " ]", "x]", "=]", "; c", "[s]"};
+    for (int c = 1; c < 256; ++c) {
+        if (c == '\r' || c == '\n') continue;
+        SCOPED_TRACE("first byte " + std::to_string(c));
+        bool someOther = false;
+        for (const std::string& tail : tails) {
+            const std::string line = std::string(1, static_cast<char>(c)) + tail;
+            const TLineKind kind = ReadLineAs<R>(std::string_view(line), line.find('=')).kind;
+            if (BeginsAnEntry<R>(static_cast<char>(c))) EXPECT_EQ(kind, TLineKind::Entry) << line;
+            someOther = someOther || kind != TLineKind::Entry;
+        }
+        if (!BeginsAnEntry<R>(static_cast<char>(c))) EXPECT_TRUE(someOther);
+    }
+}
+
+TEST(IniLineScan, AFirstByteTellsAnEntryExactlyWhenTheLineRulesDo) {
+    ExpectFirstBytesTellEntries<TIniReading::Exact>();
+    ExpectFirstBytesTellEntries<TIniReading::Common>();
+}
+
+#if defined(__SSE2__)
+// What a scan of line starts reports, one line to an item: "E@b" for an
+// entry told from its first byte, "O@b-e" for another line; then the result.
+template <TIniReading R, bool kStopAtNonAscii, class Scan>
+std::vector<std::string> StartsReported(std::string_view text, Scan&& scan) {
+    std::vector<std::string> items;
+    const TScan result = scan(
+        text,
+        [&](size_t at, uint64_t starts) {
+            for (; starts != 0; starts &= starts - 1)
+                items.push_back("E@" + std::to_string(at + static_cast<size_t>(std::countr_zero(starts))));
+        },
+        [&](size_t b, size_t e) { items.push_back("O@" + std::to_string(b) + "-" + std::to_string(e)); });
+    // After NotAscii the lines reported before it differ, and are dropped.
+    if (result == TScan::NotAscii) items.clear();
+    items.push_back("result " + std::to_string(static_cast<int>(result)));
+    return items;
+}
+
+template <TIniReading R, bool kStopAtNonAscii>
+void ExpectBlockScanAsLineScan(const std::string& bytes) {
+    const auto byBlocks = [](std::string_view t, auto&& onEntries, auto&& onOther) {
+        return scan::ScanByteLineStarts<R, kStopAtNonAscii>(t, onEntries, onOther);
+    };
+    const auto byLines = [](std::string_view t, auto&& onEntries, auto&& onOther) {
+        return ScanLineStartsByLines<R, kStopAtNonAscii>(t, onEntries, onOther);
+    };
+    ASSERT_EQ((StartsReported<R, kStopAtNonAscii>(bytes, byBlocks)),
+              (StartsReported<R, kStopAtNonAscii>(bytes, byLines)));
+}
+
+TEST(IniLineScan, TheBlockScanOfLineStartsReportsWhatALineAtATimeDoes) {
+    std::vector<std::string> texts = {"", std::string("\0k=v", 4), "\n\n\r\n", "k", "[s]", std::string(64, '\n') + "k"};
+    // Lines that begin at every place of a block and run past its end.
+    for (size_t pad = 0; pad < 70; ++pad) texts.push_back(std::string(pad, 'x') + "\r\n[s]\r\n k=1\r\n;c\nk=2");
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        for (int variant = 0; variant < 4; ++variant) texts.push_back(RandomFile(rng, variant));
+    }
+    for (const std::string& bytes : texts) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        ExpectBlockScanAsLineScan<TIniReading::Exact, true>(bytes);
+        ExpectBlockScanAsLineScan<TIniReading::Exact, false>(bytes);
+        ExpectBlockScanAsLineScan<TIniReading::Common, true>(bytes);
+        ExpectBlockScanAsLineScan<TIniReading::Common, false>(bytes);
+    }
+}
+#endif
 
 TEST(IniLineScan, ATextOfOnlyBlankLinesOrBeginningWithNulHasNoLinesOrNoSections) {
     // Lines but no header: the load replaces the store with nothing.

@@ -100,7 +100,10 @@ TIniSection::TEntries::TEntries(const detail::TSectionTable& Table, int32_t Sect
     : fTable(&Table), fSection(Section), fCount(static_cast<size_t>(Table.EntryCount(Section))) {}
 
 TIniSection::TIniSection(const detail::TSectionTable& Table, int32_t Section)
-    : fTable(&Table), fSection(Section), fName(Table.Name(Section)), fNameShown(ShownIfOther(Table, fName)) {}
+    : fTable(&Table), fSection(Section), fName(Table.Name(Section)), fNameShown(ShownIfOther(Table, fName)) {
+    // Sections are mostly visited in order.
+    Table.PrefetchName(Section + 8);
+}
 
 TIniSections::TIniSections(const detail::TSectionTable* Table)
     : fTable(Table), fCount(Table ? static_cast<size_t>(Table->Count()) : 0) {}

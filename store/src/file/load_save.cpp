@@ -31,13 +31,24 @@ namespace {
 // Adds the lines of `text` (the store's form of the file's text, or with
 // kStopAtNonAscii the bytes of an unmarked file, up to the first that is
 // not ASCII) to `sections` as reading R reads them, with positions counted
-// from `base` bytes before the text; what ScanIniLines reports.
+// from `base` bytes before the text; what ScanLineStarts reports.
 template <TIniReading R, bool kStopAtNonAscii>
 detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable& sections) {
     bool inSection = false;
-    // A line's kind and a header's name do not depend on where its "=" is,
-    // and an entry's parts are found again when they are asked for.
-    return detail::ScanIniLines<char, kStopAtNonAscii, false>(text, [&](size_t b, size_t e, size_t) {
+    // Only where an entry line begins is kept: its parts are found again
+    // when they are asked for.
+    const auto addEntries = [&](size_t at, uint64_t starts) {
+        if (!inSection) {
+            // The exact reading ignores lines before the first header;
+            // the common one makes them a section with the empty name.
+            if constexpr (R == TIniReading::Exact) return;
+            sections.AddLoadedSection(base, base, detail::HashText({}));
+            inSection = true;
+        }
+        sections.AddLoadedEntries(base + at, starts);
+    };
+    // A line's kind and a header's name do not depend on where its "=" is.
+    const auto addOther = [&](size_t b, size_t e) {
         const std::string_view line(text.data() + b, e - b);
         const detail::TLineParts parts = detail::ReadLineAs<R>(line, std::string_view::npos);
         switch (parts.kind) {
@@ -48,18 +59,10 @@ detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable
             break;
         case detail::TLineKind::Blank:
         case detail::TLineKind::Comment: break;
-        case detail::TLineKind::Entry:
-            if (!inSection) {
-                // The exact reading ignores lines before the first header;
-                // the common one makes them a section with the empty name.
-                if constexpr (R == TIniReading::Exact) break;
-                sections.AddLoadedSection(base, base, detail::HashText({}));
-                inSection = true;
-            }
-            sections.AddLoadedEntry(base + b);
-            break;
+        case detail::TLineKind::Entry: addEntries(b, 1); break;
         }
-    });
+    };
+    return detail::ScanLineStarts<R, kStopAtNonAscii>(text, addEntries, addOther);
 }
 
 // The bytes of a UTF-8 file are the store's form of its text, so they are

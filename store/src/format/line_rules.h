@@ -125,6 +125,18 @@ constexpr TLineParts ReadLineAs(std::basic_string_view<Unit> line, size_t firstE
     }
 }
 
+// Whether reading R reads every line that begins with `first` (not a line
+// break nor NUL) as an entry, whatever follows: such a line is neither a
+// header, nor blank, nor a comment, so the load needs no more of it than
+// where it begins. ReadLineAs is the rule; this is what it implies.
+template <TIniReading R, class Unit>
+constexpr bool BeginsAnEntry(Unit first) {
+    if constexpr (R == TIniReading::Exact)
+        return first != Unit('[');
+    else
+        return first != Unit('[') && first != Unit(';') && first != Unit('#') && !IsBlank(first);
+}
+
 // The same, with the reading chosen at run time.
 template <class Unit>
 constexpr TLineParts ReadLine(std::basic_string_view<Unit> line, size_t firstEq, TIniReading reading) {

@@ -1,11 +1,15 @@
-// The line scan of a load: splits a text into lines and finds the first
-// "=" of each line in the same pass, by the rules of format/line_rules.h (which the
-// caller then applies to each line). It runs over UTF-16 code units, or over
-// the bytes of an unmarked file before they are decoded: where those bytes
-// are ASCII, byte i is code unit i in every encoding such a file may have,
-// and a byte scan compares twice as many characters per step.
+// The line scans of the load and the editor, by the rules of
+// format/line_rules.h (which the caller then applies to each line).
+// ScanIniLines splits a text into lines and finds the first "=" of each line
+// in the same pass; it runs over UTF-16 code units, or over bytes. The load
+// reads bytes: those of an unmarked file before they are decoded (where
+// they are ASCII, byte i is code unit i in every encoding such a file may
+// have) or the store's form of a text. Its ScanLineStarts finds where lines
+// begin and needs the rest of a line only where its first byte leaves its
+// kind open.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -38,34 +42,85 @@ enum class TScan {
 template <class Unit, bool kStopAtNonAscii = sizeof(Unit) == 1, bool kFindEquals = true, class OnLine>
 TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine);
 
+// The load's scan of bytes, split as ScanIniLines splits them, with what the
+// same scan would report. Calls onEntries(at, starts) for lines that
+// reading R reads as entries from their first byte alone (BeginsAnEntry):
+// they begin at `at` plus the index of each set bit of the 64-bit mask
+// `starts`. Calls onOther(begin, end) for every other line but the empty
+// ones, which are blank in every reading. In text order, positions counted
+// from text.data(). With kStopAtNonAscii the result may be NotAscii after
+// some lines were reported.
+template <TIniReading R, bool kStopAtNonAscii, class OnEntries, class OnOther>
+TScan ScanLineStarts(std::string_view text, OnEntries&& onEntries, OnOther&& onOther);
+
+// The first byte of [p, end) that ends a line as ScanIniLines ends it (CR,
+// LF or NUL), or with kAndEquals also "=", or `end`.
+template <bool kAndEquals>
+const char* FindLineStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
+                  equals = _mm_set1_epi8('=');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        if constexpr (kAndEquals) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, equals));
+        if (const int mask = _mm_movemask_epi8(hit)) return p + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; p != end; ++p)
+        if (IsLineBreak(*p) || *p == '\0' || (kAndEquals && *p == '=')) return p;
+    return end;
+}
+
+// Where the line that runs through p ends, within [p, end).
+inline const char* FindLineEnd(const char* p, const char* end) { return FindLineStop<false>(p, end); }
+// The first "=" of the line that runs through p, or where it ends.
+inline const char* FindEqualsOrLineEnd(const char* p, const char* end) { return FindLineStop<true>(p, end); }
+
 #if defined(__SSE2__)
 namespace scan {
 
 // The bits below bit k of a 64-bit mask (all of them from k = 64 on).
 constexpr uint64_t BitsBelow(size_t k) { return k >= 64 ? ~uint64_t{0} : (uint64_t{1} << k) - 1; }
 
-// What a 64-byte block holds, a bit per byte: the bytes that end a line
-// (CR, LF, NUL), the "=" and the bytes of 0x80 or more.
+// What a 64-byte block holds: a bit per byte for the bytes that end a line
+// (CR, LF, NUL) and for the "="; whether it holds a NUL, and a byte of 0x80
+// or more, which are rare and so only found when met.
 struct TBlockMasks {
     uint64_t stops = 0;
     uint64_t equals = 0;
-    uint64_t high = 0;
+    bool anyNul = false;
+    bool anyHigh = false;
 };
 
 inline TBlockMasks BlockMasks(const char* p) {
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
                   equals = _mm_set1_epi8('=');
     TBlockMasks m;
+    __m128i nuls = _mm_setzero_si128(), high = _mm_setzero_si128();
     for (int k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const __m128i stop =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        const __m128i isNul = _mm_cmpeq_epi8(v, nul);
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), isNul);
         auto bits = [k](__m128i hit) { return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hit))} << (16 * k); };
         m.stops |= bits(stop);
         m.equals |= bits(_mm_cmpeq_epi8(v, equals));
-        m.high |= bits(v);
+        nuls = _mm_or_si128(nuls, isNul);
+        high = _mm_or_si128(high, v);
     }
+    m.anyNul = _mm_movemask_epi8(nuls) != 0;
+    m.anyHigh = _mm_movemask_epi8(high) != 0;
     return m;
+}
+
+// The masks of the block at `block` of a text of n bytes; the last block is
+// padded with a byte that is none of those looked for.
+inline TBlockMasks BlockMasksAt(const char* base, size_t n, size_t block) {
+    if (n - block >= 64) return BlockMasks(base + block);
+    char last[64];
+    std::memset(last, 'x', sizeof last);
+    std::memcpy(last, base + block, n - block);
+    return BlockMasks(last);
 }
 
 // ScanIniLines over bytes, 64 at a time: the lines are found from each
@@ -82,18 +137,9 @@ TScan ScanByteLines(std::string_view text, OnLine&& onLine) {
     size_t line = 0;   // where the current line begins
     size_t eq = npos;  // its first "=", once found
     for (size_t block = 0; block < n; block += 64) {
-        TBlockMasks m;
-        if (n - block >= 64) {
-            m = BlockMasks(base + block);
-        } else {
-            // The last block, padded with a byte that is none of those looked for.
-            char last[64];
-            std::memset(last, 'x', sizeof last);
-            std::memcpy(last, base + block, n - block);
-            m = BlockMasks(last);
-        }
+        const TBlockMasks m = BlockMasksAt(base, n, block);
         if constexpr (kStopAtNonAscii)
-            if (m.high != 0) return TScan::NotAscii;
+            if (m.anyHigh) return TScan::NotAscii;
         // Only what lies at or after the line's start counts (the LF of a
         // CR LF lies before it).
         const auto fromLine = [&] { return ~BitsBelow(line > block ? line - block : 0); };
@@ -116,6 +162,47 @@ TScan ScanByteLines(std::string_view text, OnLine&& onLine) {
             if (const uint64_t e = m.equals & fromLine()) eq = block + static_cast<size_t>(std::countr_zero(e));
     }
     onLine(line, n, eq);
+    return TScan::Lines;
+}
+
+// ScanLineStarts 64 bytes at a time: a line begins after every line end
+// that is not followed by another, so the beginnings of a block's lines are
+// found from its mask of line ends at once, and an entry line is never read
+// past its first byte. A line whose kind that byte leaves open is read to
+// its end. With kStopAtNonAscii it stops at a block that holds a byte of
+// 0x80 or more.
+template <TIniReading R, bool kStopAtNonAscii, class OnEntries, class OnOther>
+TScan ScanByteLineStarts(std::string_view text, OnEntries&& onEntries, OnOther&& onOther) {
+    const char* const base = text.data();
+    const size_t n = text.size();
+    if (n == 0 || base[0] == '\0') return TScan::NoLines;
+    uint64_t afterStop = 1;  // whether the byte before the block ends a line, as the text's start counts
+    for (size_t block = 0; block < n; block += 64) {
+        const TBlockMasks m = BlockMasksAt(base, n, block);
+        if constexpr (kStopAtNonAscii)
+            if (m.anyHigh) return TScan::NotAscii;
+        if (m.stops == 0 && afterStop == 0) continue;  // inside a line
+        uint64_t starts = ((m.stops << 1) | afterStop) & ~m.stops & BitsBelow(n - block);
+        afterStop = m.stops >> 63;
+        // The first NUL ends the text: no line begins after it.
+        if (m.anyNul) {
+            const size_t size = std::min<size_t>(64, n - block);
+            starts &= BitsBelow(
+                static_cast<size_t>(static_cast<const char*>(std::memchr(base + block, '\0', size)) - (base + block)));
+        }
+        uint64_t others = 0;
+        for (uint64_t s = starts; s != 0; s &= s - 1)
+            if (!BeginsAnEntry<R>(base[block + static_cast<size_t>(std::countr_zero(s))])) others |= s & (~s + 1);
+        for (; others != 0; others &= others - 1) {
+            const uint64_t other = others & (~others + 1);
+            if (const uint64_t entries = starts & (other - 1)) onEntries(block, entries);
+            starts &= ~((other << 1) - 1);
+            const size_t at = block + static_cast<size_t>(std::countr_zero(other));
+            onOther(at, static_cast<size_t>(FindLineEnd(base + at, base + n) - base));
+        }
+        if (starts != 0) onEntries(block, starts);
+        if (m.anyNul) return TScan::Lines;
+    }
     return TScan::Lines;
 }
 
@@ -184,29 +271,27 @@ TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
     }
 }
 
-// The first byte of [p, end) that ends a line as ScanIniLines ends it (CR,
-// LF or NUL), or with kAndEquals also "=", or `end`.
-template <bool kAndEquals>
-const char* FindLineStop(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(),
-                  equals = _mm_set1_epi8('=');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
-        if constexpr (kAndEquals) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, equals));
-        if (const int mask = _mm_movemask_epi8(hit)) return p + std::countr_zero(static_cast<unsigned>(mask));
-    }
-#endif
-    for (; p != end; ++p)
-        if (IsLineBreak(*p) || *p == '\0' || (kAndEquals && *p == '=')) return p;
-    return end;
+// ScanLineStarts by way of ScanIniLines, a line at a time: where there is
+// no block scan, and the reference the block scan is held to.
+template <TIniReading R, bool kStopAtNonAscii, class OnEntries, class OnOther>
+TScan ScanLineStartsByLines(std::string_view text, OnEntries&& onEntries, OnOther&& onOther) {
+    return ScanIniLines<char, kStopAtNonAscii, false>(text, [&](size_t b, size_t e, size_t) {
+        if (b == e) return;
+        if (BeginsAnEntry<R>(text[b]))
+            onEntries(b, uint64_t{1});
+        else
+            onOther(b, e);
+    });
 }
 
-// Where the line that runs through p ends, within [p, end).
-inline const char* FindLineEnd(const char* p, const char* end) { return FindLineStop<false>(p, end); }
-// The first "=" of the line that runs through p, or where it ends.
-inline const char* FindEqualsOrLineEnd(const char* p, const char* end) { return FindLineStop<true>(p, end); }
+template <TIniReading R, bool kStopAtNonAscii, class OnEntries, class OnOther>
+TScan ScanLineStarts(std::string_view text, OnEntries&& onEntries, OnOther&& onOther) {
+#if defined(__SSE2__)
+    return scan::ScanByteLineStarts<R, kStopAtNonAscii>(text, onEntries, onOther);
+#else
+    return ScanLineStartsByLines<R, kStopAtNonAscii>(text, onEntries, onOther);
+#endif
+}
 
 // Whether the entry line that begins at p (and ends as ScanIniLines ends
 // it, or at `end`) has the ident `ident` in the exact reading, where an

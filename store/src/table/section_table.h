@@ -21,6 +21,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -69,10 +70,23 @@ public:
     // Only where its line begins is kept: its ident and value are read
     // from the line again, by the rules that split it at the load, when
     // they are asked for, so an entry costs four bytes.
-    void AddLoadedEntry(size_t at) {
+    void AddLoadedEntry(size_t at) { AddLoadedEntries(at, 1); }
+    // The same for the entry lines that begin at `at` plus the index of
+    // each set bit of `starts`, in that order: the load's scan finds the
+    // lines of 64 bytes at once, and the list grows once for them.
+    void AddLoadedEntries(size_t at, uint64_t starts) {
+        const size_t size = fEntries.size();
+        size_t count = 0;  // a loop, since std::popcount is a call without the POPCNT instruction
+        for (uint64_t s = starts; s != 0; s &= s - 1) ++count;
+        if ((size + count) * sizeof(TEntryRec) > fEntriesReady) PopulateList(fEntries, fEntriesReady);
+        fEntries.resize(size + count);
+        TEntryRec* out = fEntries.data() + size;
         const uint64_t fromSection = at - fSections.back().lineBase;
-        if (fEntries.size() * sizeof(TEntryRec) >= fEntriesReady) PopulateList(fEntries, fEntriesReady);
-        fEntries.push_back(fromSection < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection)} : RecordOf(at));
+        for (; starts != 0; starts &= starts - 1) {
+            const unsigned k = static_cast<unsigned>(std::countr_zero(starts));
+            *out++ =
+                fromSection + k < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection + k)} : RecordOf(at + k);
+        }
     }
     // Ends a load: the file text that the positions count in, from its
     // buffer's start. Indexes the loaded sections by name.
@@ -97,6 +111,12 @@ public:
     std::string_view Name(int32_t s) const {
         const TSectionRec& r = Rec(s);
         return {Ptr(r.nameAt), r.nameLen};
+    }
+    // Asks the processor to fetch section s's name, if there is one, ahead
+    // of its use: a walk over the sections of a large file meets each name
+    // in a line of memory of its own, long out of the caches.
+    void PrefetchName(int32_t s) const {
+        if (s < Count()) __builtin_prefetch(Ptr(Rec(s).nameAt));
     }
     std::string_view Ident(int32_t s, int32_t j) const { return IdentOf(EntryPlace(s, j)); }
     std::string_view Value(int32_t s, int32_t j) const { return TextsOf(EntryPlace(s, j)).value; }
@@ -250,7 +270,7 @@ private:
     size_t fLoadBytes = 0;                      // a load: the size of the text it reads
     std::vector<char, TBigBufferAllocator<char>> fEdit;
     size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
-    std::vector<TEntryRec, TBigAllocator<TEntryRec>> fEntries;
+    std::vector<TEntryRec, TBigBufferAllocator<TEntryRec>> fEntries;
     size_t fEntriesReady = 0;  // a load: how many bytes of fEntries' room are backed (PopulateList)
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
     TPlaces fPlaces;
