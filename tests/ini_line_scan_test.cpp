@@ -103,34 +103,29 @@ TEST(IniLineScan, AFirstByteTellsAnEntryExactlyWhenTheLineRulesDo) {
 }
 
 #if defined(__SSE2__)
-// What a scan of line starts reports, one line to an item: "E@b" for an
-// entry told from its first byte, "O@b-e" for another line; then the result.
-template <TIniReading R, bool kStopAtNonAscii, class Scan>
+// Where a scan of line starts says lines begin, then its result.
+template <bool kStopAtNonAscii, class Scan>
 std::vector<std::string> StartsReported(std::string_view text, Scan&& scan) {
     std::vector<std::string> items;
-    const TScan result = scan(
-        text,
-        [&](size_t at, uint64_t starts) {
-            for (; starts != 0; starts &= starts - 1)
-                items.push_back("E@" + std::to_string(at + static_cast<size_t>(std::countr_zero(starts))));
-        },
-        [&](size_t b, size_t e) { items.push_back("O@" + std::to_string(b) + "-" + std::to_string(e)); });
+    const TScan result = scan(text, [&](size_t at, uint64_t starts) {
+        for (; starts != 0; starts &= starts - 1)
+            items.push_back(std::to_string(at + static_cast<size_t>(std::countr_zero(starts))));
+    });
     // After NotAscii the lines reported before it differ, and are dropped.
     if (result == TScan::NotAscii) items.clear();
     items.push_back("result " + std::to_string(static_cast<int>(result)));
     return items;
 }
 
-template <TIniReading R, bool kStopAtNonAscii>
+template <bool kStopAtNonAscii>
 void ExpectBlockScanAsLineScan(const std::string& bytes) {
-    const auto byBlocks = [](std::string_view t, auto&& onEntries, auto&& onOther) {
-        return scan::ScanByteLineStarts<R, kStopAtNonAscii>(t, onEntries, onOther);
+    const auto byBlocks = [](std::string_view t, auto&& onStarts) {
+        return scan::ScanByteLineStarts<kStopAtNonAscii>(t, onStarts);
     };
-    const auto byLines = [](std::string_view t, auto&& onEntries, auto&& onOther) {
-        return ScanLineStartsByLines<R, kStopAtNonAscii>(t, onEntries, onOther);
+    const auto byLines = [](std::string_view t, auto&& onStarts) {
+        return ScanLineStartsByLines<kStopAtNonAscii>(t, onStarts);
     };
-    ASSERT_EQ((StartsReported<R, kStopAtNonAscii>(bytes, byBlocks)),
-              (StartsReported<R, kStopAtNonAscii>(bytes, byLines)));
+    ASSERT_EQ(StartsReported<kStopAtNonAscii>(bytes, byBlocks), StartsReported<kStopAtNonAscii>(bytes, byLines));
 }
 
 TEST(IniLineScan, TheBlockScanOfLineStartsReportsWhatALineAtATimeDoes) {
@@ -143,10 +138,8 @@ TEST(IniLineScan, TheBlockScanOfLineStartsReportsWhatALineAtATimeDoes) {
     }
     for (const std::string& bytes : texts) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
-        ExpectBlockScanAsLineScan<TIniReading::Exact, true>(bytes);
-        ExpectBlockScanAsLineScan<TIniReading::Exact, false>(bytes);
-        ExpectBlockScanAsLineScan<TIniReading::Common, true>(bytes);
-        ExpectBlockScanAsLineScan<TIniReading::Common, false>(bytes);
+        ExpectBlockScanAsLineScan<true>(bytes);
+        ExpectBlockScanAsLineScan<false>(bytes);
     }
 }
 #endif

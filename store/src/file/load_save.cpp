@@ -1,5 +1,6 @@
 // LoadINI and SaveINI, and the same for bytes in memory. The rules of the
 // format are in format/line_rules.h.
+#include <bit>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -35,20 +36,12 @@ namespace {
 template <TIniReading R, bool kStopAtNonAscii>
 detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable& sections) {
     bool inSection = false;
-    // Only where an entry line begins is kept: its parts are found again
-    // when they are asked for.
-    const auto addEntries = [&](size_t at, uint64_t starts) {
-        if (!inSection) {
-            // The exact reading ignores lines before the first header;
-            // the common one makes them a section with the empty name.
-            if constexpr (R == TIniReading::Exact) return;
-            sections.AddLoadedSection(base, base, detail::HashText({}));
-            inSection = true;
-        }
-        sections.AddLoadedEntries(base + at, starts);
-    };
-    // A line's kind and a header's name do not depend on where its "=" is.
-    const auto addOther = [&](size_t b, size_t e) {
+    // A line read whole. Its kind and a header's name do not depend on
+    // where its "=" is, and an entry's parts are found again when they
+    // are asked for.
+    const auto addLine = [&](size_t b) {
+        const size_t e =
+            static_cast<size_t>(detail::FindLineEnd(text.data() + b, text.data() + text.size()) - text.data());
         const std::string_view line(text.data() + b, e - b);
         const detail::TLineParts parts = detail::ReadLineAs<R>(line, std::string_view::npos);
         switch (parts.kind) {
@@ -59,10 +52,32 @@ detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable
             break;
         case detail::TLineKind::Blank:
         case detail::TLineKind::Comment: break;
-        case detail::TLineKind::Entry: addEntries(b, 1); break;
+        case detail::TLineKind::Entry:
+            if (!inSection) {
+                // The exact reading ignores lines before the first header;
+                // the common one makes them a section with the empty name.
+                if constexpr (R == TIniReading::Exact) break;
+                sections.AddLoadedSection(base, base, detail::HashText({}));
+                inSection = true;
+            }
+            sections.AddLoadedEntry(base + b);
+            break;
         }
     };
-    return detail::ScanLineStarts<R, kStopAtNonAscii>(text, addEntries, addOther);
+    // Most lines are entries that their first byte tells (BeginsAnEntry):
+    // only where they begin is kept. The others are read whole.
+    const auto addStarts = [&](size_t at, uint64_t starts) {
+        while (starts != 0) {
+            if (inSection)
+                starts = sections.AddLoadedEntriesWhile(base + at, starts, [&](int k) {
+                    return detail::BeginsAnEntry<R>(text[at + static_cast<size_t>(k)]);
+                });
+            if (starts == 0) break;
+            addLine(at + static_cast<size_t>(std::countr_zero(starts)));
+            starts &= starts - 1;
+        }
+    };
+    return detail::ScanLineStarts<kStopAtNonAscii>(text, addStarts);
 }
 
 // The bytes of a UTF-8 file are the store's form of its text, so they are

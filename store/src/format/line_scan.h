@@ -4,9 +4,8 @@
 // in the same pass; it runs over UTF-16 code units, or over bytes. The load
 // reads bytes: those of an unmarked file before they are decoded (where
 // they are ASCII, byte i is code unit i in every encoding such a file may
-// have) or the store's form of a text. Its ScanLineStarts finds where lines
-// begin and needs the rest of a line only where its first byte leaves its
-// kind open.
+// have) or the store's form of a text. Its ScanLineStarts only finds where
+// lines begin: the load tells most lines' kind from their first byte.
 #pragma once
 
 #include <algorithm>
@@ -43,15 +42,13 @@ template <class Unit, bool kStopAtNonAscii = sizeof(Unit) == 1, bool kFindEquals
 TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine);
 
 // The load's scan of bytes, split as ScanIniLines splits them, with what the
-// same scan would report. Calls onEntries(at, starts) for lines that
-// reading R reads as entries from their first byte alone (BeginsAnEntry):
-// they begin at `at` plus the index of each set bit of the 64-bit mask
-// `starts`. Calls onOther(begin, end) for every other line but the empty
-// ones, which are blank in every reading. In text order, positions counted
-// from text.data(). With kStopAtNonAscii the result may be NotAscii after
-// some lines were reported.
-template <TIniReading R, bool kStopAtNonAscii, class OnEntries, class OnOther>
-TScan ScanLineStarts(std::string_view text, OnEntries&& onEntries, OnOther&& onOther);
+// same scan would report: calls onStarts(at, starts) for the lines that are
+// not empty (an empty line is blank in every reading), which begin at `at`
+// plus the index of each set bit of the 64-bit mask `starts`; in text order,
+// positions counted from text.data(). With kStopAtNonAscii the result may
+// be NotAscii after some lines were reported.
+template <bool kStopAtNonAscii, class OnStarts>
+TScan ScanLineStarts(std::string_view text, OnStarts&& onStarts);
 
 // The first byte of [p, end) that ends a line as ScanIniLines ends it (CR,
 // LF or NUL), or with kAndEquals also "=", or `end`.
@@ -167,12 +164,10 @@ TScan ScanByteLines(std::string_view text, OnLine&& onLine) {
 
 // ScanLineStarts 64 bytes at a time: a line begins after every line end
 // that is not followed by another, so the beginnings of a block's lines are
-// found from its mask of line ends at once, and an entry line is never read
-// past its first byte. A line whose kind that byte leaves open is read to
-// its end. With kStopAtNonAscii it stops at a block that holds a byte of
-// 0x80 or more.
-template <TIniReading R, bool kStopAtNonAscii, class OnEntries, class OnOther>
-TScan ScanByteLineStarts(std::string_view text, OnEntries&& onEntries, OnOther&& onOther) {
+// found from its mask of line ends at once. With kStopAtNonAscii it stops
+// at a block that holds a byte of 0x80 or more.
+template <bool kStopAtNonAscii, class OnStarts>
+TScan ScanByteLineStarts(std::string_view text, OnStarts&& onStarts) {
     const char* const base = text.data();
     const size_t n = text.size();
     if (n == 0 || base[0] == '\0') return TScan::NoLines;
@@ -190,17 +185,7 @@ TScan ScanByteLineStarts(std::string_view text, OnEntries&& onEntries, OnOther&&
             starts &= BitsBelow(
                 static_cast<size_t>(static_cast<const char*>(std::memchr(base + block, '\0', size)) - (base + block)));
         }
-        uint64_t others = 0;
-        for (uint64_t s = starts; s != 0; s &= s - 1)
-            if (!BeginsAnEntry<R>(base[block + static_cast<size_t>(std::countr_zero(s))])) others |= s & (~s + 1);
-        for (; others != 0; others &= others - 1) {
-            const uint64_t other = others & (~others + 1);
-            if (const uint64_t entries = starts & (other - 1)) onEntries(block, entries);
-            starts &= ~((other << 1) - 1);
-            const size_t at = block + static_cast<size_t>(std::countr_zero(other));
-            onOther(at, static_cast<size_t>(FindLineEnd(base + at, base + n) - base));
-        }
-        if (starts != 0) onEntries(block, starts);
+        if (starts != 0) onStarts(block, starts);
         if (m.anyNul) return TScan::Lines;
     }
     return TScan::Lines;
@@ -273,23 +258,19 @@ TScan ScanIniLines(std::basic_string_view<Unit> text, OnLine&& onLine) {
 
 // ScanLineStarts by way of ScanIniLines, a line at a time: where there is
 // no block scan, and the reference the block scan is held to.
-template <TIniReading R, bool kStopAtNonAscii, class OnEntries, class OnOther>
-TScan ScanLineStartsByLines(std::string_view text, OnEntries&& onEntries, OnOther&& onOther) {
+template <bool kStopAtNonAscii, class OnStarts>
+TScan ScanLineStartsByLines(std::string_view text, OnStarts&& onStarts) {
     return ScanIniLines<char, kStopAtNonAscii, false>(text, [&](size_t b, size_t e, size_t) {
-        if (b == e) return;
-        if (BeginsAnEntry<R>(text[b]))
-            onEntries(b, uint64_t{1});
-        else
-            onOther(b, e);
+        if (b != e) onStarts(b, uint64_t{1});
     });
 }
 
-template <TIniReading R, bool kStopAtNonAscii, class OnEntries, class OnOther>
-TScan ScanLineStarts(std::string_view text, OnEntries&& onEntries, OnOther&& onOther) {
+template <bool kStopAtNonAscii, class OnStarts>
+TScan ScanLineStarts(std::string_view text, OnStarts&& onStarts) {
 #if defined(__SSE2__)
-    return scan::ScanByteLineStarts<R, kStopAtNonAscii>(text, onEntries, onOther);
+    return scan::ScanByteLineStarts<kStopAtNonAscii>(text, onStarts);
 #else
-    return ScanLineStartsByLines<R, kStopAtNonAscii>(text, onEntries, onOther);
+    return ScanLineStartsByLines<kStopAtNonAscii>(text, onStarts);
 #endif
 }
 

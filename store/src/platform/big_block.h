@@ -3,8 +3,12 @@
 // large-block memory: see AllocateLarge in platform/platform.h.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "platform/platform.h"
@@ -82,6 +86,78 @@ private:
     T* fData = nullptr;
     size_t fBytes = 0;
     bool fOwned = true;
+};
+
+// A list of trivially copyable T in large blocks, filled at its end. Unlike
+// a std::vector, it hands out room at its end to be written in place (Room,
+// then Commit), with no bookkeeping per element.
+template <class T>
+class TBigList {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    using value_type = T;
+
+    TBigList() = default;
+    TBigList(TBigList&& o) noexcept
+        : fData(std::exchange(o.fData, nullptr)),
+          fSize(std::exchange(o.fSize, 0)),
+          fCapacity(std::exchange(o.fCapacity, 0)) {}
+    TBigList& operator=(TBigList&& o) noexcept {
+        std::swap(fData, o.fData);
+        std::swap(fSize, o.fSize);
+        std::swap(fCapacity, o.fCapacity);
+        return *this;
+    }
+    ~TBigList() { platform::FreeLarge(fData, fCapacity * sizeof(T)); }
+
+    size_t size() const { return fSize; }
+    size_t capacity() const { return fCapacity; }
+    T* data() { return fData; }
+    const T* data() const { return fData; }
+    T* begin() { return fData; }
+    T* end() { return fData + fSize; }
+    const T* begin() const { return fData; }
+    const T* end() const { return fData + fSize; }
+    T& operator[](size_t i) { return fData[i]; }
+    const T& operator[](size_t i) const { return fData[i]; }
+
+    // Room for `count` elements in all; throws std::bad_alloc.
+    void reserve(size_t count) {
+        if (count <= fCapacity) return;
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        T* data = static_cast<T*>(platform::AllocateLarge(count * sizeof(T)));
+        if (fSize != 0) std::memcpy(data, fData, fSize * sizeof(T));
+        platform::FreeLarge(fData, fCapacity * sizeof(T));
+        fData = data;
+        fCapacity = count;
+    }
+    // Grows or cuts the list to `count` elements; new ones are uninitialised.
+    void resize(size_t count) {
+        if (count > fCapacity) Grow(count);
+        fSize = count;
+    }
+    void push_back(const T& v) {
+        if (fSize == fCapacity) Grow(fSize + 1);
+        fData[fSize++] = v;
+    }
+    // Where up to `count` elements may be written after the last, before
+    // Commit counts them in.
+    T* Room(size_t count) {
+        if (fCapacity - fSize < count) Grow(fSize + count);
+        return fData + fSize;
+    }
+    // Counts in the elements written into Room up to `end`.
+    void Commit(T* end) { fSize = static_cast<size_t>(end - fData); }
+
+private:
+    // Room for `count` at least, doubling, so that a run of appends costs
+    // amortised constant time.
+    void Grow(size_t count) { reserve(std::max({count, fCapacity * 2, size_t{16}})); }
+
+    T* fData = nullptr;
+    size_t fSize = 0;
+    size_t fCapacity = 0;
 };
 
 // A buffer that is filled front to back, `used` of its `room` bytes so far:

@@ -21,13 +21,13 @@ TSectionTable& TSectionTable::operator=(TSectionTable&&) noexcept = default;
 void TSectionTable::BeginLoad(size_t bytes, TIniReading reading) {
     fReading = reading;
     fLoadBytes = bytes;
-    // An entry line takes at least two bytes, its break included, but the last.
-    const size_t most = bytes / 2 + 1;
+    // An entry line takes at least two bytes, its break included, but the
+    // last; and the load asks for room for 64 records at a time.
+    const size_t most = bytes / 2 + 1 + 64;
     try {
         fEntries.reserve(most);
     } catch (const std::bad_alloc&) {
         // More than the system lends at once: the list grows as it fills.
-    } catch (const std::length_error&) {
     }
 }
 

@@ -70,23 +70,33 @@ public:
     // Only where its line begins is kept: its ident and value are read
     // from the line again, by the rules that split it at the load, when
     // they are asked for, so an entry costs four bytes.
-    void AddLoadedEntry(size_t at) { AddLoadedEntries(at, 1); }
-    // The same for the entry lines that begin at `at` plus the index of
-    // each set bit of `starts`, in that order: the load's scan finds the
-    // lines of 64 bytes at once, and the list grows once for them.
-    void AddLoadedEntries(size_t at, uint64_t starts) {
-        const size_t size = fEntries.size();
-        size_t count = 0;  // a loop, since std::popcount is a call without the POPCNT instruction
-        for (uint64_t s = starts; s != 0; s &= s - 1) ++count;
-        if ((size + count) * sizeof(TEntryRec) > fEntriesReady) PopulateList(fEntries, fEntriesReady);
-        fEntries.resize(size + count);
-        TEntryRec* out = fEntries.data() + size;
+    void AddLoadedEntry(size_t at) {
         const uint64_t fromSection = at - fSections.back().lineBase;
-        for (; starts != 0; starts &= starts - 1) {
-            const unsigned k = static_cast<unsigned>(std::countr_zero(starts));
-            *out++ =
-                fromSection + k < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection + k)} : RecordOf(at + k);
+        TEntryRec* out = LoadRoom();
+        *out++ = fromSection < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection)} : RecordOf(at);
+        fEntries.Commit(out);
+    }
+    // The same for lines that begin at `at` plus the index of each set bit
+    // of `starts`, in order, as long as isEntry(index) says the line is an
+    // entry; returns the starts from the first that is not. The load's scan
+    // finds the lines of 64 bytes at once, and this writes their records in
+    // place, which is most of what a load of many short lines does.
+    template <class IsEntry>
+    uint64_t AddLoadedEntriesWhile(size_t at, uint64_t starts, IsEntry&& isEntry) {
+        const uint64_t fromSection = at - fSections.back().lineBase;
+        if (fromSection + 64 > kNotLoaded) {  // a line may lie too far for its record
+            for (; starts != 0 && isEntry(std::countr_zero(starts)); starts &= starts - 1)
+                AddLoadedEntry(at + static_cast<size_t>(std::countr_zero(starts)));
+            return starts;
         }
+        TEntryRec* out = LoadRoom();
+        for (; starts != 0; starts &= starts - 1) {
+            const int k = std::countr_zero(starts);
+            if (!isEntry(k)) break;
+            *out++ = TEntryRec{static_cast<uint32_t>(fromSection + static_cast<uint64_t>(k))};
+        }
+        fEntries.Commit(out);
+        return starts;
     }
     // Ends a load: the file text that the positions count in, from its
     // buffer's start. Indexes the loaded sections by name.
@@ -239,6 +249,12 @@ private:
     // the sizes between would be faulted in one by one only to be copied
     // and given back.
     void GrowSections(size_t at);
+    // A load: room for 64 more entry records, backed ahead (PopulateList).
+    TEntryRec* LoadRoom() {
+        TEntryRec* room = fEntries.Room(64);
+        if ((fEntries.size() + 64) * sizeof(TEntryRec) > fEntriesReady) PopulateList(fEntries, fEntriesReady);
+        return room;
+    }
     // A load: backs the next stretch of a list's room ahead of the load
     // that fills it (PopulateAhead), `ready` bytes so far. A full list is
     // left to move as it grows: the next call backs its new block.
@@ -270,7 +286,7 @@ private:
     size_t fLoadBytes = 0;                      // a load: the size of the text it reads
     std::vector<char, TBigBufferAllocator<char>> fEdit;
     size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
-    std::vector<TEntryRec, TBigBufferAllocator<TEntryRec>> fEntries;
+    TBigList<TEntryRec> fEntries;
     size_t fEntriesReady = 0;  // a load: how many bytes of fEntries' room are backed (PopulateList)
     size_t fEntryGarbage = 0;  // records of fEntries no section owns
     TPlaces fPlaces;
