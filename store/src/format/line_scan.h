@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "format/line_rules.h"
@@ -172,22 +173,31 @@ TScan ScanByteLineStarts(std::string_view text, OnStarts&& onStarts) {
     const size_t n = text.size();
     if (n == 0 || base[0] == '\0') return TScan::NoLines;
     uint64_t afterStop = 1;  // whether the byte before the block ends a line, as the text's start counts
-    for (size_t block = 0; block < n; block += 64) {
-        const TBlockMasks m = BlockMasksAt(base, n, block);
+    // One block whose bytes past the text are cut off by `inText`; nullopt
+    // to go on, else what the scan returns.
+    const auto step = [&](size_t block, const TBlockMasks& m, uint64_t inText) -> std::optional<TScan> {
         if constexpr (kStopAtNonAscii)
             if (m.anyHigh) return TScan::NotAscii;
-        if (m.stops == 0 && afterStop == 0) continue;  // inside a line
-        uint64_t starts = ((m.stops << 1) | afterStop) & ~m.stops & BitsBelow(n - block);
+        if (m.stops == 0 && afterStop == 0) return std::nullopt;  // inside a line
+        uint64_t starts = ((m.stops << 1) | afterStop) & ~m.stops & inText;
         afterStop = m.stops >> 63;
-        // The first NUL ends the text: no line begins after it.
         if (m.anyNul) {
+            // The first NUL ends the text: no line begins after it.
             const size_t size = std::min<size_t>(64, n - block);
             starts &= BitsBelow(
                 static_cast<size_t>(static_cast<const char*>(std::memchr(base + block, '\0', size)) - (base + block)));
+            if (starts != 0) onStarts(block, starts);
+            return TScan::Lines;
         }
         if (starts != 0) onStarts(block, starts);
-        if (m.anyNul) return TScan::Lines;
-    }
+        return std::nullopt;
+    };
+    size_t block = 0;
+    for (; n - block >= 64; block += 64)
+        if (const std::optional<TScan> end = step(block, BlockMasks(base + block), ~uint64_t{0})) return *end;
+    if (block < n)
+        if (const std::optional<TScan> end = step(block, BlockMasksAt(base, n, block), BitsBelow(n - block)))
+            return *end;
     return TScan::Lines;
 }
 

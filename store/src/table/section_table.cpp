@@ -31,6 +31,15 @@ void TSectionTable::BeginLoad(size_t bytes, TIniReading reading) {
     }
 }
 
+TSectionTable::TEntryWriter TSectionTable::BeginEntries() {
+    TEntryWriter writer;
+    writer.out = LoadRoom();
+    const size_t backed = std::min(fEntries.capacity(), fEntriesReady / sizeof(TEntryRec));
+    writer.limit = fEntries.data() + backed;
+    writer.lineBase = fSections.back().lineBase;
+    return writer;
+}
+
 void TSectionTable::GrowSections(size_t at) {
     constexpr size_t kSmall = 1024;
     constexpr size_t kLarge = (size_t{2} << 20) / sizeof(TSectionRec);  // a 2 MiB block

@@ -76,27 +76,13 @@ public:
         *out++ = fromSection < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection)} : RecordOf(at);
         fEntries.Commit(out);
     }
-    // The same for lines that begin at `at` plus the index of each set bit
-    // of `starts`, in order, as long as isEntry(index) says the line is an
-    // entry; returns the starts from the first that is not. The load's scan
-    // finds the lines of 64 bytes at once, and this writes their records in
-    // place, which is most of what a load of many short lines does.
-    template <class IsEntry>
-    uint64_t AddLoadedEntriesWhile(size_t at, uint64_t starts, IsEntry&& isEntry) {
-        const uint64_t fromSection = at - fSections.back().lineBase;
-        if (fromSection + 64 > kNotLoaded) {  // a line may lie too far for its record
-            for (; starts != 0 && isEntry(std::countr_zero(starts)); starts &= starts - 1)
-                AddLoadedEntry(at + static_cast<size_t>(std::countr_zero(starts)));
-            return starts;
-        }
-        TEntryRec* out = LoadRoom();
-        for (; starts != 0; starts &= starts - 1) {
-            const int k = std::countr_zero(starts);
-            if (!isEntry(k)) break;
-            *out++ = TEntryRec{static_cast<uint32_t>(fromSection + static_cast<uint64_t>(k))};
-        }
-        fEntries.Commit(out);
-        return starts;
+    // A load's writer of the current section's entry records (below).
+    struct TEntryWriter;
+    // A load: a writer for entries of the current section.
+    TEntryWriter BeginEntries();
+    // Counts in what `writer` wrote, if it is one BeginEntries gave.
+    void EndEntries(const TEntryWriter& writer) {
+        if (writer.out) fEntries.Commit(writer.out);
     }
     // Ends a load: the file text that the positions count in, from its
     // buffer's start. Indexes the loaded sections by name.
@@ -170,6 +156,25 @@ private:
     static constexpr size_t kEditHead = 2 * sizeof(uint64_t);
     static constexpr uint32_t kIndexFrom = 12;  // shorter sections are walked
 
+public:
+    // A load's writer of the current section's entry records, which the
+    // load keeps across many lines: most of a load of many short lines is
+    // writing these four bytes, so they go straight into the list's room,
+    // and count once EndEntries is called. Nothing else may change the
+    // table in between.
+    struct TEntryWriter {
+        TEntryRec* out = nullptr;
+        TEntryRec* limit = nullptr;  // the end of the backed room
+        uint64_t lineBase = 0;       // the current section's
+        // Whether the entries of lines that begin at `at` plus 0 to 63 fit:
+        // there is room for them, and each is near enough to its header
+        // for a record of its own.
+        bool Fits(uint64_t at) const { return limit - out >= 64 && at + 64 - lineBase <= kNotLoaded; }
+        // An entry line that begins at `at`, once Fits said so.
+        void Put(uint64_t at) { *out++ = TEntryRec{static_cast<uint32_t>(at - lineBase)}; }
+    };
+
+private:
     struct TSectionRec {
         uint64_t nameAt = 0;
         size_t nameLen = 0;
