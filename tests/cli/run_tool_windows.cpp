@@ -113,10 +113,20 @@ ToolRun RunProgramUtf16(const std::filesystem::path& program, const std::vector<
         startup.hStdOutput = out.get();
         startup.hStdError = err.get();
         PROCESS_INFORMATION process{};
-        const BOOL started =
-            ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                             environment.data(), setup.cwd.c_str(), &startup, &process);
-        const DWORD startError = ::GetLastError();
+        BOOL started = FALSE;
+        DWORD startError = 0;
+        // Wine now and then fails a start with ERROR_INTERNAL_ERROR while
+        // other tests start processes beside it; the same start then works.
+        // Any other failure, or this one three times, is the test's.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::wstring commandLine = line;  // CreateProcessW may write to it
+            started =
+                ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_UNICODE_ENVIRONMENT, environment.data(), setup.cwd.c_str(), &startup, &process);
+            startError = ::GetLastError();
+            if (started || startError != ERROR_INTERNAL_ERROR) break;
+            ::Sleep(100);
+        }
         if (pipeRead) ::CloseHandle(pipeRead);
         if (pipeWrite) {
             // A child that stops reading early only shortens the write.
