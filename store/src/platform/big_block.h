@@ -88,7 +88,7 @@ private:
     bool fOwned = true;
 };
 
-// A list of trivially copyable T in large blocks, filled at its end. Unlike
+// A list of trivially copyable T in a TBigBlock, filled at its end. Unlike
 // a std::vector, it hands out room at its end to be written in place (Room,
 // then Commit), with no bookkeeping per element.
 template <class T>
@@ -100,36 +100,32 @@ public:
 
     TBigList() = default;
     TBigList(TBigList&& o) noexcept
-        : fData(std::exchange(o.fData, nullptr)),
-          fSize(std::exchange(o.fSize, 0)),
-          fCapacity(std::exchange(o.fCapacity, 0)) {}
+        : fBlock(std::move(o.fBlock)), fSize(std::exchange(o.fSize, 0)), fCapacity(std::exchange(o.fCapacity, 0)) {}
     TBigList& operator=(TBigList&& o) noexcept {
-        std::swap(fData, o.fData);
+        std::swap(fBlock, o.fBlock);
         std::swap(fSize, o.fSize);
         std::swap(fCapacity, o.fCapacity);
         return *this;
     }
-    ~TBigList() { platform::FreeLarge(fData, fCapacity * sizeof(T)); }
 
     size_t size() const { return fSize; }
     size_t capacity() const { return fCapacity; }
-    T* data() { return fData; }
-    const T* data() const { return fData; }
-    T* begin() { return fData; }
-    T* end() { return fData + fSize; }
-    const T* begin() const { return fData; }
-    const T* end() const { return fData + fSize; }
-    T& operator[](size_t i) { return fData[i]; }
-    const T& operator[](size_t i) const { return fData[i]; }
+    T* data() { return fBlock.get(); }
+    const T* data() const { return fBlock.get(); }
+    T* begin() { return data(); }
+    T* end() { return data() + fSize; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + fSize; }
+    T& operator[](size_t i) { return data()[i]; }
+    const T& operator[](size_t i) const { return data()[i]; }
 
     // Room for `count` elements in all; throws std::bad_alloc.
     void reserve(size_t count) {
         if (count <= fCapacity) return;
         if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        T* data = static_cast<T*>(platform::AllocateLarge(count * sizeof(T)));
-        if (fSize != 0) std::memcpy(data, fData, fSize * sizeof(T));
-        platform::FreeLarge(fData, fCapacity * sizeof(T));
-        fData = data;
+        TBigBlock<T> block(count);
+        if (fSize != 0) std::memcpy(block.get(), data(), fSize * sizeof(T));
+        fBlock = std::move(block);  // the old block goes with `block`
         fCapacity = count;
     }
     // Grows or cuts the list to `count` elements; new ones are uninitialised.
@@ -139,23 +135,23 @@ public:
     }
     void push_back(const T& v) {
         if (fSize == fCapacity) Grow(fSize + 1);
-        fData[fSize++] = v;
+        data()[fSize++] = v;
     }
     // Where up to `count` elements may be written after the last, before
     // Commit counts them in.
     T* Room(size_t count) {
         if (fCapacity - fSize < count) Grow(fSize + count);
-        return fData + fSize;
+        return data() + fSize;
     }
     // Counts in the elements written into Room up to `end`.
-    void Commit(T* end) { fSize = static_cast<size_t>(end - fData); }
+    void Commit(T* end) { fSize = static_cast<size_t>(end - data()); }
 
 private:
     // Room for `count` at least, doubling, so that a run of appends costs
     // amortised constant time.
     void Grow(size_t count) { reserve(std::max({count, fCapacity * 2, size_t{16}})); }
 
-    T* fData = nullptr;
+    TBigBlock<T> fBlock;
     size_t fSize = 0;
     size_t fCapacity = 0;
 };
