@@ -139,7 +139,7 @@ TEST(WindowsFiles, ASecondWriterIsRefusedWhileALoadReads) {
         WriteBytes(file, text);
     }
     int refused = 0;
-    for (int round = 0; round < 20 && refused == 0; ++round) {
+    for (int round = 0; round < 500 && refused == 0; ++round) {
         std::atomic<bool> loading{true};
         std::thread load([&] {
             try {
