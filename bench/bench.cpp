@@ -395,8 +395,17 @@ int main(int argc, char** argv) {
                 opt.reps, po.churnBytes >> 20);
             std::printf(
                 "| file | memory | huge pages | floor median ms | dizevar median ms | median x floor | slowest x floor "
-                "| floor's slowest x its median | dizevar peak RSS MB | RSS x file | floor RSS x file "
-                "|\n|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "| floor's slowest x its median | dizevar slowest ms (kernel ms) | floor slowest ms (kernel ms) "
+                "| dizevar peak RSS MB | RSS x file | floor RSS x file "
+                "|\n|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+            // A slowest run, and how much of it the kernel spent: page faults,
+            // the copy from the page cache and gathering huge pages.
+            auto slowestRun = [](const TProcessRuns& runs) {
+                const size_t i = static_cast<size_t>(std::max_element(runs.seconds.begin(), runs.seconds.end()) -
+                                                     runs.seconds.begin());
+                return Fmt("%.1f", runs.seconds[i] * 1e3) + " (" + Fmt("%.1f", runs.systemSeconds[i] * 1e3) + ")";
+            };
+            int floorThrown = 0, states = 0;
             for (const TProcessRow& r : rows) {
                 if (r.floor.seconds.empty() || r.tool.seconds.empty()) continue;
                 const double floor = Median(r.floor.seconds), tool = Median(r.tool.seconds);
@@ -404,10 +413,12 @@ int main(int argc, char** argv) {
                 // How far the machine alone throws a run: the same measure for the floor.
                 const double floorSlowest = *std::max_element(r.floor.seconds.begin(), r.floor.seconds.end());
                 const double rss = Median(r.tool.rssBytes) / kMB;
-                std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.2f | %.2f |\n",
+                std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.2f | %s | %s | %.1f | %.2f | %.2f |\n",
                             r.file.c_str(), r.churned ? "churned" : "fresh", r.hint ? "hint on" : "off", floor * 1e3,
-                            tool * 1e3, tool / floor, slowest / floor, floorSlowest / floor, rss, rss / r.mb,
-                            Median(r.floor.rssBytes) / kMB / r.mb);
+                            tool * 1e3, tool / floor, slowest / floor, floorSlowest / floor, slowestRun(r.tool).c_str(),
+                            slowestRun(r.floor).c_str(), rss, rss / r.mb, Median(r.floor.rssBytes) / kMB / r.mb);
+                ++states;
+                if (floorSlowest / floor > 2.5) ++floorThrown;
                 const std::string state =
                     std::string(r.churned ? "churned" : "fresh") + ", " + (r.hint ? "hint on" : "huge pages off");
                 const double rssLimit = r.utf16 ? 2.5 : 1.5;
@@ -419,6 +430,10 @@ int main(int argc, char** argv) {
                                                       Fmt("%.2f", rss / r.mb) + "x the file (at most " +
                                                       Fmt("%.1f", rssLimit) + "x)");
             }
+            // The same bound on the floor itself tells how far this machine
+            // throws a run whatever the program.
+            std::printf("\nThe floor's own slowest run was over 2.5x its median in %d of %d states.\n", floorThrown,
+                        states);
 #else
             std::printf("\n(The process part needs the dizevar tool: configure with -DDIZEVAR_BUILD_CLI=ON.)\n");
 #endif

@@ -17,8 +17,11 @@ namespace {
 
 struct TRun {
     double seconds = 0;
+    double systemSeconds = 0;
     double rssBytes = 0;
 };
+
+double Seconds(const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 // Runs argv to its end with its output thrown away; without `hint`, the
 // process (and what it execs) is refused transparent huge pages, whatever
@@ -42,7 +45,7 @@ std::optional<TRun> RunProcess(const std::vector<std::string>& argv, bool hint) 
     if (::wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return TRun{seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+    return TRun{seconds, Seconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) * 1024.0};
 }
 
 // Another process takes `bytes`, writes every page of them and exits, as a
@@ -86,6 +89,7 @@ std::vector<TProcessRow> MeasureProcesses(const std::vector<TCorpusFile>& files,
                         check(r.has_value(), (*argv)[0] + " on " + row.file + ": the process failed");
                         if (!r) continue;
                         runs->seconds.push_back(r->seconds);
+                        runs->systemSeconds.push_back(r->systemSeconds);
                         runs->rssBytes.push_back(r->rssBytes);
                     }
                 }

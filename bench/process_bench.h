@@ -13,10 +13,11 @@
 
 namespace bench {
 
-// One program in one state of the machine: every run's seconds and peak
-// resident memory.
+// One program in one state of the machine: every run's wall seconds, the
+// part of them the kernel spent for it, and its peak resident memory.
 struct TProcessRuns {
     std::vector<double> seconds;
+    std::vector<double> systemSeconds;
     std::vector<double> rssBytes;
 };
 
