@@ -82,8 +82,13 @@ std::vector<TProcessRow> MeasureProcesses(const std::vector<TCorpusFile>& files,
                 floor.push_back(f.path.string());
                 std::vector<std::string> tool = {options.tool, "sections", f.path.string()};
                 for (int rep = 0; rep < options.reps; ++rep) {
-                    // In turns, so that a slow spell of the machine hits both.
-                    for (auto [argv, runs] : {std::pair{&floor, &row.floor}, std::pair{&tool, &row.tool}}) {
+                    // In turns, so that a slow spell of the machine hits both,
+                    // and each first in every other turn, so that neither
+                    // always draws the memory the other has just left.
+                    const std::pair<std::vector<std::string>*, TProcessRuns*> floorRun{&floor, &row.floor},
+                        toolRun{&tool, &row.tool};
+                    const bool floorFirst = rep % 2 == 0;
+                    for (auto [argv, runs] : {floorFirst ? floorRun : toolRun, floorFirst ? toolRun : floorRun}) {
                         if (churned) Churn(options.churnBytes);
                         const std::optional<TRun> r = RunProcess(*argv, hint);
                         check(r.has_value(), (*argv)[0] + " on " + row.file + ": the process failed");
