@@ -396,8 +396,8 @@ int main(int argc, char** argv) {
             std::printf(
                 "| file | memory | huge pages | floor median ms | dizevar median ms | median x floor | slowest x floor "
                 "| floor's slowest x its median | dizevar slowest ms (kernel ms) | floor slowest ms (kernel ms) "
-                "| dizevar peak RSS MB | RSS x file | floor RSS x file "
-                "|\n|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "| dizevar peak RSS MB | RSS x file | floor RSS x file | huge pages taken, dizevar / floor "
+                "|\n|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
             // A slowest run, and how much of it the kernel spent: page faults,
             // the copy from the page cache and gathering huge pages.
             auto slowestRun = [](const TProcessRuns& runs) {
@@ -413,10 +413,15 @@ int main(int argc, char** argv) {
                 // How far the machine alone throws a run: the same measure for the floor.
                 const double floorSlowest = *std::max_element(r.floor.seconds.begin(), r.floor.seconds.end());
                 const double rss = Median(r.tool.rssBytes) / kMB;
-                std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.2f | %s | %s | %.1f | %.2f | %.2f |\n",
+                // Medians: another process faulting at the same time adds to a run's count.
+                const double toolHuge = Median(r.tool.hugePages), floorHuge = Median(r.floor.hugePages);
+                std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.2f | %s | %s | %.1f | %.2f | %.2f | %s |\n",
                             r.file.c_str(), r.churned ? "churned" : "fresh", r.hint ? "hint on" : "off", floor * 1e3,
                             tool * 1e3, tool / floor, slowest / floor, floorSlowest / floor, slowestRun(r.tool).c_str(),
-                            slowestRun(r.floor).c_str(), rss, rss / r.mb, Median(r.floor.rssBytes) / kMB / r.mb);
+                            slowestRun(r.floor).c_str(), rss, rss / r.mb, Median(r.floor.rssBytes) / kMB / r.mb,
+                            toolHuge < 0 || floorHuge < 0
+                                ? "n/a"
+                                : (Fmt("%.0f", toolHuge) + " / " + Fmt("%.0f", floorHuge)).c_str());
                 ++states;
                 if (floorSlowest / floor > 2.5) ++floorThrown;
                 const std::string state =

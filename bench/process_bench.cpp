@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 namespace bench {
@@ -19,7 +20,20 @@ struct TRun {
     double seconds = 0;
     double systemSeconds = 0;
     double rssBytes = 0;
+    double hugePages = 0;
 };
+
+// Transparent huge pages the whole system has handed out at a fault so far
+// (/proc/vmstat), or -1 where it does not say. While the benchmark runs
+// one process at a time, the count across a run is that process's.
+double HugePagesFaulted() {
+    std::ifstream in("/proc/vmstat");
+    std::string name;
+    double count = 0;
+    while (in >> name >> count)
+        if (name == "thp_fault_alloc") return count;
+    return -1;
+}
 
 double Seconds(const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
@@ -30,6 +44,7 @@ std::optional<TRun> RunProcess(const std::vector<std::string>& argv, bool hint) 
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const double hugeBefore = HugePagesFaulted();
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid < 0) return std::nullopt;
@@ -45,7 +60,9 @@ std::optional<TRun> RunProcess(const std::vector<std::string>& argv, bool hint) 
     if (::wait4(pid, &status, 0, &usage) != pid) return std::nullopt;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return TRun{seconds, Seconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) * 1024.0};
+    const double hugeAfter = HugePagesFaulted();
+    return TRun{seconds, Seconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) * 1024.0,
+                hugeBefore < 0 || hugeAfter < 0 ? -1 : hugeAfter - hugeBefore};
 }
 
 // Another process takes `bytes`, writes every page of them and exits, as a
@@ -95,6 +112,7 @@ std::vector<TProcessRow> MeasureProcesses(const std::vector<TCorpusFile>& files,
                         if (!r) continue;
                         runs->seconds.push_back(r->seconds);
                         runs->systemSeconds.push_back(r->systemSeconds);
+                        runs->hugePages.push_back(r->hugePages);
                         runs->rssBytes.push_back(r->rssBytes);
                     }
                 }

@@ -14,11 +14,13 @@
 namespace bench {
 
 // One program in one state of the machine: every run's wall seconds, the
-// part of them the kernel spent for it, and its peak resident memory.
+// part of them the kernel spent for it, its peak resident memory and the
+// huge pages it was given at a fault (-1 where the system does not say).
 struct TProcessRuns {
     std::vector<double> seconds;
     std::vector<double> systemSeconds;
     std::vector<double> rssBytes;
+    std::vector<double> hugePages;
 };
 
 struct TProcessRow {
