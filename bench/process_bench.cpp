@@ -67,7 +67,9 @@ std::optional<TRun> RunProcess(const std::vector<std::string>& argv, bool hint) 
 
 // Another process takes `bytes`, writes every page of them and exits, as a
 // busy machine's neighbours do: the memory it leaves is free again, but in
-// small pieces the kernel must gather before it can hand out huge pages.
+// small pieces the kernel may have to gather before it can hand out huge
+// pages, and a virtual machine may give it back to its host, which must
+// back each page again when a process next touches it.
 void Churn(size_t bytes) {
     const pid_t pid = ::fork();
     if (pid == 0) {
