@@ -13,7 +13,8 @@
 // file the same bytes.
 //
 // Built as edit_invariant_fuzz without renames, so that its inputs keep
-// their meaning, and as edit_rename_fuzz (DIZEVAR_FUZZ_RENAMES) with them.
+// their meaning, and as edit_rename_fuzz (DIZEVAR_FUZZ_RENAMES) with them
+// and with the adding of an empty section.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ using TKind = dizevar::TIniEdit::TKind;
 namespace {
 
 #ifdef DIZEVAR_FUZZ_RENAMES
-constexpr int kLastKind = static_cast<int>(TKind::RenameIdent);
+constexpr int kLastKind = static_cast<int>(TKind::AddSection);
 #else
 constexpr int kLastKind = static_cast<int>(TKind::DeleteSection);
 #endif
@@ -145,6 +146,7 @@ bool Finds(const ref::Store& model, const TIniEdit& e) {
     case TKind::DeleteSection:
     case TKind::RenameSection: return model.SectionExists(e.section) >= 0;
     case TKind::RenameIdent: return model.IdentExists(e.section, e.ident) >= 0;
+    case TKind::AddSection: return true;  // a section that exists is left as it is
     }
     return false;
 }
@@ -174,6 +176,11 @@ void ApplyToModel(TModel& m, const TIniEdit& e) {
     case TKind::RenameIdent:
         for (dizevar::TIdentPair& p : model.sections[static_cast<size_t>(model.SectionExists(e.section))].idents)
             if (p[0] == e.ident) p[0] = e.newName;
+        break;
+    case TKind::AddSection:
+        // The common reading's section "" needs no header: it always exists.
+        if (!(Common() && e.section.empty()) && model.SectionExists(e.section) < 0)
+            model.sections.push_back({e.section, {}});
         break;
     }
     if (m.firstHasNoHeader && model.sections.front().idents.empty()) {
@@ -257,14 +264,17 @@ bool KeepableRename(const TIniEdit& e) {
 
 bool Keepable(const TIniEdit& e) {
     if (e.kind == TKind::RenameSection || e.kind == TKind::RenameIdent) return KeepableRename(e);
-    if (e.kind != TKind::Set) return true;
+    if (e.kind != TKind::Set && e.kind != TKind::AddSection) return true;
     auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
-    for (const std::u16string* t : {&e.section, &e.ident, &e.value}) {
+    std::vector<const std::u16string*> texts = {&e.section};
+    if (e.kind == TKind::Set) texts = {&e.section, &e.ident, &e.value};
+    for (const std::u16string* t : texts) {
         for (char16_t c : *t)
             if (c == u'\r' || c == u'\n' || c == u'\0') return false;
         if (Common() && !t->empty() && (blank(t->front()) || blank(t->back()))) return false;
     }
     if (Common() && !e.ident.empty() && (e.ident.front() == u';' || e.ident.front() == u'#')) return false;
+    if (e.kind == TKind::AddSection) return true;
     if (e.ident.find(u'=') != std::u16string::npos) return false;
     return !(!e.ident.empty() && e.ident.front() == u'[' && !e.value.empty() && e.value.back() == u']');
 }
@@ -311,6 +321,7 @@ bool MustRefuse(std::string_view bytes, const std::vector<TIniEdit>& edits) {
         if (e.kind == TKind::Set && !(Writable(e.section, c) && Writable(e.ident, c) && Writable(e.value, c)))
             return true;
         if ((e.kind == TKind::RenameSection || e.kind == TKind::RenameIdent) && !Writable(e.newName, c)) return true;
+        if (e.kind == TKind::AddSection && !Writable(e.section, c)) return true;
     }
     return false;
 }
@@ -328,6 +339,7 @@ std::string ShowEdit(const TIniEdit& e) {
     case TKind::RenameIdent:
         return std::string(e.force ? "Forced " : "") + "RenameIdent(" + Show(e.section) + ", " + Show(e.ident) + ", " +
                Show(e.newName) + ")";
+    case TKind::AddSection: return "AddSection(" + Show(e.section) + ")";
     }
     return "";
 }
@@ -365,8 +377,8 @@ void ExpectLocal(std::string_view before, std::string_view after, const ref::Sto
     auto hasBreak = [](std::u16string_view t) { return t.find_first_of(u"\r\n") != std::u16string_view::npos; };
     if (e.kind == TKind::Set && model.IdentExists(e.section, e.ident) >= 0) {
         FUZZ_CHECK(!hasBreak(lost) && !hasBreak(gained), "a set of an existing entry changed more than its line");
-    } else if (e.kind == TKind::Set) {
-        FUZZ_CHECK(lost.empty(), "a set that adds removed something");
+    } else if (e.kind == TKind::Set || e.kind == TKind::AddSection) {
+        FUZZ_CHECK(lost.empty(), "an operation that adds removed something");
     } else if (e.kind == TKind::RenameSection || e.kind == TKind::RenameIdent) {
         auto breaks = [](std::u16string_view t) {
             return std::count(t.begin(), t.end(), u'\n') + std::count(t.begin(), t.end(), u'\r');

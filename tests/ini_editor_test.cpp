@@ -263,6 +263,13 @@ TEST(EditINIBytes, AddSectionAddsAMissingHeaderOnly) {
     ExpectEdits({{"the empty name in the exact reading", "k=1\n", {AddSection(u"")}, "k=1\n\n[]\n"}});
     ExpectEdits({{"the empty name in the common reading", "k=1\n", {AddSection(u"")}, "k=1\n"}}, TIniReading::Common);
     EXPECT_THROW(EditINIBytes("", std::vector{AddSection(u"a\nb")}), EEditError);
+    // Only the name counts: an ident and a value the edit carries are not
+    // written, so neither a line break nor a character the file's encoding
+    // lacks refuses it.
+    TIniEdit stray = AddSection(u"s");
+    stray.ident = u"a=b\n";
+    stray.value = u"\u4E2D";
+    ExpectEdits({{"a Windows-1252 file", "[a]\nk=\xE9\n", {stray}, "[a]\nk=\xE9\n\n[s]\n"}});
 }
 
 TEST(EditINIBytes, DeleteEntryRemovesEveryLineOfTheIdentInTheLastSectionOfTheName) {

@@ -27,8 +27,13 @@ void CheckKeptByFile(const TIniEdit& edit, TIniReading reading) {
     const bool common = reading == TIniReading::Common;
     switch (edit.kind) {
     case TIniEdit::TKind::Set:
-    case TIniEdit::TKind::AddSection:
         if (const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, edit.ident, edit.value, reading))
+            detail::ThrowUnkept(*unkept, "the section name", "the ident");
+        return;
+    case TIniEdit::TKind::AddSection:
+        // Only the header is written: an ident or a value the edit carries
+        // is not looked at (the line "=" reads back in both readings).
+        if (const std::optional<TUnkeptText> unkept = FindUnkeptText(edit.section, u"", u"", reading))
             detail::ThrowUnkept(*unkept, "the section name", "the ident");
         return;
     case TIniEdit::TKind::RenameSection:
@@ -79,7 +84,8 @@ void CheckWritable(const TIniEdit& edit, TTextEncoding encoding) {
     const TText renamed[] = {
         {edit.kind == TIniEdit::TKind::RenameSection ? "new section name" : "new ident", edit.newName}};
     std::span<const TText> texts;
-    if (edit.kind == TIniEdit::TKind::Set || edit.kind == TIniEdit::TKind::AddSection) texts = set;
+    if (edit.kind == TIniEdit::TKind::Set) texts = set;
+    if (edit.kind == TIniEdit::TKind::AddSection) texts = std::span(set).first(1);  // it writes only the header
     if (edit.kind == TIniEdit::TKind::RenameSection || edit.kind == TIniEdit::TKind::RenameIdent) texts = renamed;
     for (const TText& t : texts) {
         const size_t at = detail::FindUnwritable(t.text, encoding);
