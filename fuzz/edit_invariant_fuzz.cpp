@@ -273,8 +273,8 @@ bool Keepable(const TIniEdit& e) {
             if (c == u'\r' || c == u'\n' || c == u'\0') return false;
         if (Common() && !t->empty() && (blank(t->front()) || blank(t->back()))) return false;
     }
+    if (e.kind == TKind::AddSection) return true;  // it writes only the header
     if (Common() && !e.ident.empty() && (e.ident.front() == u';' || e.ident.front() == u'#')) return false;
-    if (e.kind == TKind::AddSection) return true;
     if (e.ident.find(u'=') != std::u16string::npos) return false;
     return !(!e.ident.empty() && e.ident.front() == u'[' && !e.value.empty() && e.value.back() == u']');
 }
