@@ -398,30 +398,33 @@ int main(int argc, char** argv) {
                 "| floor's slowest x its median | dizevar slowest ms (kernel ms) | floor slowest ms (kernel ms) "
                 "| dizevar peak RSS MB | RSS x file | floor RSS x file | huge pages taken, dizevar / floor "
                 "|\n|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+            auto slowestAt = [](const TProcessRuns& runs) {
+                return static_cast<size_t>(std::max_element(runs.seconds.begin(), runs.seconds.end()) -
+                                           runs.seconds.begin());
+            };
             // A slowest run, and how much of it the kernel spent: page faults,
             // the copy from the page cache and gathering huge pages.
-            auto slowestRun = [](const TProcessRuns& runs) {
-                const size_t i = static_cast<size_t>(std::max_element(runs.seconds.begin(), runs.seconds.end()) -
-                                                     runs.seconds.begin());
+            auto slowestRun = [](const TProcessRuns& runs, size_t i) {
                 return Fmt("%.1f", runs.seconds[i] * 1e3) + " (" + Fmt("%.1f", runs.systemSeconds[i] * 1e3) + ")";
             };
             int floorThrown = 0, states = 0;
             for (const TProcessRow& r : rows) {
                 if (r.floor.seconds.empty() || r.tool.seconds.empty()) continue;
                 const double floor = Median(r.floor.seconds), tool = Median(r.tool.seconds);
-                const double slowest = *std::max_element(r.tool.seconds.begin(), r.tool.seconds.end());
+                const size_t toolAt = slowestAt(r.tool), floorAt = slowestAt(r.floor);
+                const double slowest = r.tool.seconds[toolAt];
                 // How far the machine alone throws a run: the same measure for the floor.
-                const double floorSlowest = *std::max_element(r.floor.seconds.begin(), r.floor.seconds.end());
+                const double floorSlowest = r.floor.seconds[floorAt];
                 const double rss = Median(r.tool.rssBytes) / kMB;
                 // Medians: another process faulting at the same time adds to a run's count.
                 const double toolHuge = Median(r.tool.hugePages), floorHuge = Median(r.floor.hugePages);
-                std::printf("| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.2f | %s | %s | %.1f | %.2f | %.2f | %s |\n",
-                            r.file.c_str(), r.churned ? "churned" : "fresh", r.hint ? "hint on" : "off", floor * 1e3,
-                            tool * 1e3, tool / floor, slowest / floor, floorSlowest / floor, slowestRun(r.tool).c_str(),
-                            slowestRun(r.floor).c_str(), rss, rss / r.mb, Median(r.floor.rssBytes) / kMB / r.mb,
-                            toolHuge < 0 || floorHuge < 0
-                                ? "n/a"
-                                : (Fmt("%.0f", toolHuge) + " / " + Fmt("%.0f", floorHuge)).c_str());
+                std::printf(
+                    "| %s | %s | %s | %.1f | %.1f | %.2f | %.2f | %.2f | %s | %s | %.1f | %.2f | %.2f | %s |\n",
+                    r.file.c_str(), r.churned ? "churned" : "fresh", r.hint ? "hint on" : "off", floor * 1e3,
+                    tool * 1e3, tool / floor, slowest / floor, floorSlowest / floor, slowestRun(r.tool, toolAt).c_str(),
+                    slowestRun(r.floor, floorAt).c_str(), rss, rss / r.mb, Median(r.floor.rssBytes) / kMB / r.mb,
+                    toolHuge < 0 || floorHuge < 0 ? "n/a"
+                                                  : (Fmt("%.0f", toolHuge) + " / " + Fmt("%.0f", floorHuge)).c_str());
                 ++states;
                 if (floorSlowest / floor > 2.5) ++floorThrown;
                 const std::string state =
