@@ -166,6 +166,43 @@ TEST(StoreIndex, LoadedRepeatsAndLongSectionsAreFoundAsWalked) {
     ExpectSameAnswers(store, model, names, idents);
 }
 
+// A load lists a section's entries from its lines on their first use. Used
+// in reverse, in part, and then written to (which lists the rest), the
+// sections answer and save as they do when used in file order, in both
+// readings: every kind of line break ends a header line, the lines before
+// the first header, a NUL that ends the text, a header that ends it.
+TEST(StoreIndex, SectionsUsedOutOfOrderAnswerAndSaveAsInFileOrder) {
+    const std::string text = "x=0\r\n; c\r\n[a]\r\nk=1\r\n  k = 2 \n\n[b]\r\n[c]\rk=3\r;c\r#d\r [t]\r" +
+                             std::string("[d]\n\n[\nk=4\n[ e ]\nk=5\0\n[f]\nk=6\n[g]", 33);
+    ScratchDir dir;
+    WriteBytes(dir / "in.ini", text);
+    for (const TIniReading reading : {TIniReading::Exact, TIniReading::Common}) {
+        SCOPED_TRACE(reading == TIniReading::Exact ? "exact" : "common");
+        TZemDIZEvar inOrder(nullptr);
+        ReadINI(inOrder, U16(dir / "in.ini"), reading);
+        Model model;
+        for (int32_t i = 0; i < inOrder.SectionCount(); ++i) model.sections.push_back(inOrder.Section(i));
+        ASSERT_EQ(model.sections.size(), reading == TIniReading::Exact ? 5u : 7u);
+        std::vector<std::u16string> names, idents = {u"k", u"", u"x", u" k ", u"  k ", u"new"};
+        for (const TSection& s : model.sections) names.push_back(s.name);
+
+        TZemDIZEvar used(nullptr);
+        ReadINI(used, U16(dir / "in.ini"), reading);
+        for (size_t i = names.size(); i-- > 2;)
+            EXPECT_EQ(used.ReadString(names[i], u"k"), inOrder.ReadString(names[i], u"k"));
+        used.WriteString(names[1], u"new", u"w");
+        model.WriteString(names[1], u"new", u"w");
+        ExpectSameAnswers(used, model, names, idents);
+
+        TZemDIZEvar saved(nullptr);
+        ReadINI(saved, U16(dir / "in.ini"), reading);
+        EXPECT_EQ(saved.IdentCount(names.back()), static_cast<int32_t>(model.sections.back().idents.size()));
+        saved.SaveINI(U16(dir / "part.ini"));
+        inOrder.SaveINI(U16(dir / "whole.ini"));
+        EXPECT_EQ(ReadBytes(dir / "part.ini"), ReadBytes(dir / "whole.ini"));
+    }
+}
+
 TEST(StoreIndex, NamesThatDifferInOneUnitAreToldApart) {
     // Names of every length up to 40 units, each differing from the others
     // of its length in one unit at one place, ASCII or not: the comparison

@@ -1,6 +1,6 @@
 // Const queries from several threads at once: the first lookups in a
-// section build its ident index, and threads that race to that first use
-// must all get right answers; a document shared by threads answers each of
+// section list its entries and build its ident index, and threads that
+// race to that first use must all get right answers; a document shared by threads answers each of
 // them alike. Built a second time under ThreadSanitizer (make test-tsan),
 // which reports any unguarded access.
 #include <gtest/gtest.h>
@@ -57,7 +57,8 @@ int RunTogether(Query query) {
 }  // namespace
 
 // Every thread asks for every ident of the same section, each starting at
-// another entry, so that all of them reach the unbuilt index together.
+// another entry, so that all of them reach the unlisted section and its
+// unbuilt index together.
 TEST(StoreThreads, ConcurrentLookupsInOneSectionAllAnswerRight) {
     ScratchDir dir;
     for (int round = 0; round < 20; ++round) {
@@ -78,8 +79,8 @@ TEST(StoreThreads, ConcurrentLookupsInOneSectionAllAnswerRight) {
     }
 }
 
-// Threads that walk the sections in different orders build different
-// indexes at the same time, and also read through the whole-store queries.
+// Threads that walk the sections in different orders list different
+// sections and build their indexes at the same time, and also read through the whole-store queries.
 TEST(StoreThreads, ConcurrentLookupsAcrossSectionsAllAnswerRight) {
     ScratchDir dir;
     TZemDIZEvar store(nullptr);

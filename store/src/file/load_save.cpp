@@ -1,6 +1,5 @@
 // LoadINI and SaveINI, and the same for bytes in memory. The rules of the
 // format are in format/line_rules.h.
-#include <array>
 #include <bit>
 #include <chrono>
 #include <filesystem>
@@ -41,36 +40,21 @@ public:
         : fText(text), fBase(base), fSections(sections) {}
 
     // The lines that begin at `at` plus the index of each set bit of
-    // `starts` (what ScanLineStarts reports). Most are entries that their
-    // first byte tells (BeginsAnEntry): only where they begin is kept,
-    // written in place by `writer`, which the caller keeps from one call to
-    // the next and ends with EndEntries. The others, and any line whose
-    // record does not fit the writer, go one at a time.
-    void AddStarts(size_t at, uint64_t starts, detail::TSectionTable::TEntryWriter& writer) {
-        if (writer.Fits(fBase + at)) {
-            for (; starts != 0; starts &= starts - 1) {
-                const size_t k = static_cast<size_t>(std::countr_zero(starts));
-                if (!kBeginsAnEntry[static_cast<unsigned char>(fText[at + k])]) break;
-                writer.Put(fBase + at + k);
-            }
-            if (starts == 0) return;
-        }
-        fSections.EndEntries(writer);
+    // `starts` (what ScanLineStarts reports). The load looks for headers
+    // only: a section lists its entries from its lines when they are first
+    // asked for. Most lines are entries that their first byte tells
+    // (BeginsAnEntry), and are passed over.
+    void AddStarts(size_t at, uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
             const size_t b = at + static_cast<size_t>(std::countr_zero(starts));
-            if (fInSection && kBeginsAnEntry[static_cast<unsigned char>(fText[b])])
-                fSections.AddLoadedEntry(fBase + b);
-            else
-                AddLine(b);
+            if (!fInSection || !detail::kBeginsAnEntry<R>[static_cast<unsigned char>(fText[b])]) AddLine(b);
         }
-        writer = fInSection ? fSections.BeginEntries() : detail::TSectionTable::TEntryWriter();
     }
 
 private:
     // The line that begins at b, read whole. Its kind and a header's name
-    // do not depend on where its "=" is, and an entry's parts are found
-    // again when they are asked for. Out of line, so that the loop over
-    // the entries keeps its state in registers.
+    // do not depend on where its "=" is. Out of line, so that the loop
+    // over the lines keeps its state in registers.
     [[gnu::noinline]] void AddLine(size_t b) {
         const char* const text = fText.data();
         const size_t e = static_cast<size_t>(detail::FindLineEnd(text + b, text + fText.size()) - text);
@@ -78,21 +62,20 @@ private:
         const detail::TLineParts parts = detail::ReadLineAs<R>(line, std::string_view::npos);
         switch (parts.kind) {
         case detail::TLineKind::Header:
-            fSections.AddLoadedSection(fBase + b + parts.nameBegin, fBase + b + parts.nameEnd,
+            fSections.AddLoadedSection(fBase + b, fBase + b + parts.nameBegin, fBase + b + parts.nameEnd, fBase + e,
                                        detail::HashText(line.substr(parts.nameBegin, parts.nameEnd - parts.nameBegin)));
             fInSection = true;
             break;
         case detail::TLineKind::Blank:
         case detail::TLineKind::Comment: break;
         case detail::TLineKind::Entry:
-            if (!fInSection) {
-                // The exact reading ignores lines before the first header;
-                // the common one makes them a section with the empty name.
-                if constexpr (R == TIniReading::Exact) break;
-                fSections.AddLoadedSection(fBase, fBase, detail::HashText({}));
-                fInSection = true;
-            }
-            fSections.AddLoadedEntry(fBase + b);
+            if (fInSection) break;
+            // The exact reading ignores lines before the first header; the
+            // common one makes them a section with the empty name, whose
+            // lines begin where the text does.
+            if constexpr (R == TIniReading::Exact) break;
+            fSections.AddLoadedSection(fBase, fBase, fBase, fBase, detail::HashText({}));
+            fInSection = true;
             break;
         }
     }
@@ -101,14 +84,6 @@ private:
     size_t fBase;
     detail::TSectionTable& fSections;
     bool fInSection = false;
-
-    // BeginsAnEntry<R> of each byte: one load where the rule takes a few
-    // compares, on the load's hottest path.
-    static constexpr std::array<bool, 256> kBeginsAnEntry = [] {
-        std::array<bool, 256> table{};
-        for (size_t c = 0; c < table.size(); ++c) table[c] = detail::BeginsAnEntry<R>(static_cast<char>(c));
-        return table;
-    }();
 };
 
 // Adds the lines of `text` (the store's form of the file's text, or with
@@ -118,11 +93,8 @@ private:
 template <TIniReading R, bool kStopAtNonAscii>
 detail::TScan AddLines(std::string_view text, size_t base, detail::TSectionTable& sections) {
     TLineLoader<R> loader(text, base, sections);
-    detail::TSectionTable::TEntryWriter writer;  // none until the first section
-    const detail::TScan scan = detail::ScanLineStarts<kStopAtNonAscii>(
-        text, [&](size_t at, uint64_t starts) { loader.AddStarts(at, starts, writer); });
-    sections.EndEntries(writer);
-    return scan;
+    return detail::ScanLineStarts<kStopAtNonAscii>(text,
+                                                   [&](size_t at, uint64_t starts) { loader.AddStarts(at, starts); });
 }
 
 // The bytes of a UTF-8 file are the store's form of its text, so they are

@@ -18,6 +18,7 @@
 // against each other.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -136,6 +137,15 @@ constexpr bool BeginsAnEntry(Unit first) {
     else
         return first != Unit('[') && first != Unit(';') && first != Unit('#') && !IsBlank(first);
 }
+
+// BeginsAnEntry<R> of each byte, for the scans that ask it of every line:
+// one load where the rule takes a few compares.
+template <TIniReading R>
+inline constexpr std::array<bool, 256> kBeginsAnEntry = [] {
+    std::array<bool, 256> table{};
+    for (size_t c = 0; c < table.size(); ++c) table[c] = BeginsAnEntry<R>(static_cast<char>(c));
+    return table;
+}();
 
 // The same, with the reading chosen at run time.
 template <class Unit>

@@ -1,8 +1,10 @@
 #include "table/section_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -21,23 +23,12 @@ TSectionTable& TSectionTable::operator=(TSectionTable&&) noexcept = default;
 void TSectionTable::BeginLoad(size_t bytes, TIniReading reading) {
     fReading = reading;
     fLoadBytes = bytes;
-    // An entry line takes at least two bytes, its break included, but the
-    // last; and the load asks for room for 64 records at a time.
-    const size_t most = bytes / 2 + 1 + 64;
     try {
-        fEntries.reserve(most);
+        fEntries.reserve(MostEntries(bytes));
     } catch (const std::bad_alloc&) {
-        // More than the system lends at once: the list grows as it fills.
+        // More than the system lends at once: FinishLoad lists every
+        // section, and the list grows as it fills.
     }
-}
-
-TSectionTable::TEntryWriter TSectionTable::BeginEntries() {
-    TEntryWriter writer;
-    writer.out = LoadRoom();
-    const size_t backed = std::min(fEntries.capacity(), fEntriesReady / sizeof(TEntryRec));
-    writer.limit = fEntries.data() + backed;
-    writer.lineBase = fSections.back().lineBase;
-    return writer;
 }
 
 void TSectionTable::GrowSections(size_t at) {
@@ -61,10 +52,21 @@ void TSectionTable::GrowSections(size_t at) {
 
 void TSectionTable::FinishLoad(TStoredText fileText) {
     if (fSections.empty()) return;  // lines, but no header: nothing refers to the text
-    CloseLoadedSection();
     fFile = std::move(fileText);
     fFileText = reinterpret_cast<const char*>(fFile.data.get());
     fFileEnd = fFileText + fFile.begin + fFile.size;
+    fSections.back().linesEnd = fFile.begin + fFile.size;
+    if (fEntries.capacity() < MostEntries(fLoadBytes)) {
+        // Without room for every entry, a listing could move the list under
+        // another thread's lookup: every section is listed now.
+        ListAll();
+    } else {
+        // A section whose lines run 2 GiB or more may need slots of fPlaces
+        // for its records, which only a listing with the table to itself
+        // may take.
+        for (const TSectionRec& r : fSections)
+            if (r.linesEnd - r.lineBase >= kNotLoaded) List(r);
+    }
     fByName.Reserve(fSections.size());
     // In file order, so each section finds the previous one of its name.
     for (int32_t s = 0; s < Count(); ++s) {
@@ -75,6 +77,54 @@ void TSectionTable::FinishLoad(TStoredText fileText) {
 }
 
 void TSectionTable::Clear() { *this = TSectionTable(); }
+
+void TSectionTable::ListShared(const TSectionRec& r) const {
+    const std::lock_guard<std::mutex> guard(fIndexBuild.Mutex());
+    if (!r.listed.Get()) List(r);
+}
+
+void TSectionTable::List(const TSectionRec& r) const {
+    if (fReading == TIniReading::Exact)
+        ListAs<TIniReading::Exact>(r);
+    else
+        ListAs<TIniReading::Common>(r);
+    r.listed.Set();
+}
+
+// The section's lines are split as the load split the whole text: its
+// first line begins where its header line ends, and its last ends where
+// the next header line begins, so the same lines begin in both. The load
+// found every header, so each of these lines is an entry, a comment or
+// blank, and most are told from their first byte.
+template <TIniReading R>
+void TSectionTable::ListAs(const TSectionRec& r) const {
+    const char* const lines = fFileText + r.lineBase;
+    const size_t n = r.linesEnd - r.lineBase;
+    r.first = fEntries.size();
+    ScanLineStarts<false>(std::string_view(lines, n), [&](size_t at, uint64_t starts) {
+        TEntryRec* out = ListRoom();
+        for (; starts != 0; starts &= starts - 1) {
+            const size_t b = at + static_cast<size_t>(std::countr_zero(starts));
+            if (!kBeginsAnEntry<R>[static_cast<unsigned char>(lines[b])]) {
+                const std::string_view line(lines + b,
+                                            static_cast<size_t>(FindLineEnd(lines + b, lines + n) - (lines + b)));
+                if (ReadLineAs<R>(line, std::string_view::npos).kind != TLineKind::Entry) continue;
+            }
+            // Only where its line begins is kept: its ident and value are
+            // read from the line again when they are asked for.
+            *out++ = b < kNotLoaded ? TEntryRec{static_cast<uint32_t>(b)} : RecordOf(r.lineBase + b);
+        }
+        fEntries.Commit(out);
+    });
+    r.count = r.capacity = static_cast<uint32_t>(fEntries.size() - r.first);
+}
+
+void TSectionTable::ListAll() {
+    if (fAllListed) return;
+    for (const TSectionRec& r : fSections)
+        if (!r.listed.Get()) List(r);
+    fAllListed = true;  // an appended section has no lines to list
+}
 
 TLineParts TSectionTable::LoadedParts(uint64_t at, bool whole, std::string_view& line) const {
     const char* const p = fFileText + at;
@@ -168,13 +218,13 @@ int32_t TSectionTable::FindIdentIn(const TSectionRec& r, std::string_view ident,
 
 int32_t TSectionTable::FindIdent(int32_t s, std::string_view ident) const {
     std::optional<uint64_t> hash;
-    return FindIdentIn(Rec(s), ident, hash, nullptr);
+    return FindIdentIn(Listed(s), ident, hash, nullptr);
 }
 
 std::optional<std::string_view> TSectionTable::FindValue(int32_t s, std::string_view ident) const {
     std::optional<uint64_t> hash;
     std::string_view value;
-    if (FindIdentIn(Rec(s), ident, hash, &value) < 0) return std::nullopt;
+    if (FindIdentIn(Listed(s), ident, hash, &value) < 0) return std::nullopt;
     return value;
 }
 
@@ -273,6 +323,7 @@ int32_t TSectionTable::AppendSection(std::string_view name) {
     r.nameLen = name.size();
     r.nameHash = HashText(name);
     r.first = fEntries.size();
+    r.listed.Set();  // it has no lines
     fSections.push_back(std::move(r));
     Link(Count() - 1);
     return Count() - 1;
@@ -299,6 +350,7 @@ void TSectionTable::GrowSpan(TSectionRec& r, size_t want) {
 }
 
 void TSectionTable::WriteValue(int32_t s, std::string_view ident, std::string_view value) {
+    ListAll();
     TSectionRec& r = fSections[static_cast<size_t>(s)];
     std::optional<uint64_t> hash;
     const int32_t j = FindIdentIn(r, ident, hash, nullptr);
@@ -326,7 +378,7 @@ void TSectionTable::WriteValue(int32_t s, std::string_view ident, std::string_vi
 }
 
 TSection TSectionTable::Materialise(int32_t s) const {
-    const TSectionRec& r = Rec(s);
+    const TSectionRec& r = Listed(s);
     TSection out;
     out.name = GeneralisedUtf8ToUtf16(Name(s));
     out.idents.resize(r.count);
@@ -339,6 +391,7 @@ TSection TSectionTable::Materialise(int32_t s) const {
 }
 
 void TSectionTable::Replace(int32_t s, const TSection& value) {
+    ListAll();
     const size_t si = static_cast<size_t>(s);
     const std::string name = Utf16ToGeneralisedUtf8(value.name);
     if (Name(s) != name) {

@@ -5,7 +5,10 @@
 //
 // The texts of a load stay in the file's text (the file arena: for a UTF-8
 // file, the bytes as read) and are referred to by where they lie, so a
-// load copies nothing. Texts
+// load copies nothing. A load finds only the sections and where each one's
+// lines lie; a section's entries are listed from its lines when they are
+// first asked for, so a query of a large file lists only the sections it
+// reads. Texts
 // that WriteString and SetSection bring live in the edit arena, which is
 // compacted when more of it is garbage than alive.
 //
@@ -14,10 +17,11 @@
 // the section index maps a name to the last section of that name, and each
 // section remembers the previous section of its own name, so a rename can
 // hand the index back to the one before. Idents are indexed per section,
-// from the first lookup in a section that is long enough to need it; that
-// lookup may run beside others on other threads (table/shared_index.h), so
-// const calls may be made from several threads at once. Any other call
-// needs the table to itself.
+// from the first lookup in a section that is long enough to need it. The
+// first use of a section's entries, and of its index, may run beside
+// others on other threads (table/shared_index.h), so const calls may be
+// made from several threads at once. Any other call needs the table to
+// itself.
 #pragma once
 
 #include <algorithm>
@@ -47,45 +51,30 @@ public:
     TSectionTable& operator=(TSectionTable&&) noexcept;
 
     // Starts a load of a text of `bytes` bytes in `reading`: room for every
-    // entry it may hold, so that the entry list never moves while it fills.
-    // The room is only reserved; what the load does not fill costs no memory.
+    // entry it may hold, so that the entry list never moves while sections
+    // list their entries. The room is only reserved; what is not filled
+    // costs no memory.
     void BeginLoad(size_t bytes, TIniReading reading);
     // A load, line by line, with positions in bytes of the file text: a
-    // section named by text [at, end), made current. Its name's HashText
-    // is taken while the line is at hand, so that indexing the sections
-    // need not read every name again.
-    void AddLoadedSection(size_t at, size_t end, uint64_t nameHash) {
+    // section whose header line begins at `lineAt`, named by the text
+    // [nameAt, nameEnd), whose own lines begin at `linesAt` (where its
+    // header line ends). The previous section's lines end at `lineAt`. Its
+    // name's HashText is taken while the line is at hand, so that indexing
+    // the sections need not read every name again.
+    void AddLoadedSection(size_t lineAt, size_t nameAt, size_t nameEnd, size_t linesAt, uint64_t nameHash) {
         TSectionRec r;
-        r.nameAt = at;
-        r.nameLen = end - at;
+        r.nameAt = nameAt;
+        r.nameLen = nameEnd - nameAt;
         r.nameHash = nameHash;
-        r.lineBase = at;
-        r.first = fEntries.size();
-        CloseLoadedSection();
-        if (fSections.size() == fSections.capacity()) GrowSections(at);
+        r.lineBase = linesAt;
+        if (!fSections.empty()) fSections.back().linesEnd = lineAt;
+        if (fSections.size() == fSections.capacity()) GrowSections(lineAt);
         if (fSections.size() * sizeof(TSectionRec) >= fSectionsReady) PopulateList(fSections, fSectionsReady);
         fSections.push_back(std::move(r));
     }
-    // A load: an entry line of the current section, which begins at `at`.
-    // Only where its line begins is kept: its ident and value are read
-    // from the line again, by the rules that split it at the load, when
-    // they are asked for, so an entry costs four bytes.
-    void AddLoadedEntry(size_t at) {
-        const uint64_t fromSection = at - fSections.back().lineBase;
-        TEntryRec* out = LoadRoom();
-        *out++ = fromSection < kNotLoaded ? TEntryRec{static_cast<uint32_t>(fromSection)} : RecordOf(at);
-        fEntries.Commit(out);
-    }
-    // A load's writer of the current section's entry records (below).
-    struct TEntryWriter;
-    // A load: a writer for entries of the current section.
-    TEntryWriter BeginEntries();
-    // Counts in what `writer` wrote, if it is one BeginEntries gave.
-    void EndEntries(const TEntryWriter& writer) {
-        if (writer.out) fEntries.Commit(writer.out);
-    }
     // Ends a load: the file text that the positions count in, from its
-    // buffer's start. Indexes the loaded sections by name.
+    // buffer's start, whose end ends the last section's lines. Indexes the
+    // loaded sections by name.
     void FinishLoad(TStoredText fileText);
     // Drops what a load added.
     void Clear();
@@ -103,7 +92,7 @@ public:
     // The value of that entry, or nullopt; its line is read once.
     std::optional<std::string_view> FindValue(int32_t s, std::string_view ident) const;
 
-    int32_t EntryCount(int32_t s) const { return static_cast<int32_t>(Rec(s).count); }
+    int32_t EntryCount(int32_t s) const { return static_cast<int32_t>(Listed(s).count); }
     std::string_view Name(int32_t s) const {
         const TSectionRec& r = Rec(s);
         return {Ptr(r.nameAt), r.nameLen};
@@ -155,40 +144,51 @@ private:
     static constexpr size_t kEditAlign = 8;
     static constexpr size_t kEditHead = 2 * sizeof(uint64_t);
     static constexpr uint32_t kIndexFrom = 12;  // shorter sections are walked
+    // The most entries a text of `bytes` bytes holds: an entry line takes
+    // at least two bytes, its break included, but the last; and a listing
+    // asks for room for 64 records at a time.
+    static constexpr size_t MostEntries(size_t bytes) { return bytes / 2 + 1 + 64; }
 
-public:
-    // A load's writer of the current section's entry records, which the
-    // load keeps across many lines: most of a load of many short lines is
-    // writing these four bytes, so they go straight into the list's room,
-    // and count once EndEntries is called. Nothing else may change the
-    // table in between.
-    struct TEntryWriter {
-        TEntryRec* out = nullptr;
-        TEntryRec* limit = nullptr;  // the end of the backed room
-        uint64_t lineBase = 0;       // the current section's
-        // Whether the entries of lines that begin at `at` plus 0 to 63 fit:
-        // there is room for them, and each is near enough to its header
-        // for a record of its own.
-        bool Fits(uint64_t at) const { return limit - out >= 64 && at + 64 - lineBase <= kNotLoaded; }
-        // An entry line that begins at `at`, once Fits said so.
-        void Put(uint64_t at) { *out++ = TEntryRec{static_cast<uint32_t>(at - lineBase)}; }
-    };
-
-private:
     struct TSectionRec {
         uint64_t nameAt = 0;
         size_t nameLen = 0;
         uint64_t nameHash = 0;  // HashText of the name
-        uint64_t lineBase = 0;  // where loaded entries count their lines from
-        size_t first = 0;       // its entries are fEntries[first, first + count)
-        uint32_t count = 0;
-        uint32_t capacity = 0;  // fEntries[first, first + capacity) is its own
+        // Its lines in the file text, [lineBase, linesEnd), from which its
+        // entries are listed; loaded entries count their lines from lineBase.
+        uint64_t lineBase = 0;
+        uint64_t linesEnd = 0;
+        // Its entries are fEntries[first, first + count), and fEntries[first,
+        // first + capacity) is its own, once `listed` is set: the first use
+        // of its entries lists them (List), even in a const call.
+        mutable size_t first = 0;
+        mutable uint32_t count = 0;
+        mutable uint32_t capacity = 0;
+        TBuiltFlag listed;
         int32_t prevSame = -1;  // the previous section of the same name, or -1
         // A cache, filled by the first lookup that needs it: it changes no answer.
         TSharedIndex idents;
     };
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
+    // Section s's record, with its entries listed.
+    const TSectionRec& Listed(int32_t s) const {
+        const TSectionRec& r = Rec(s);
+        if (!r.listed.Get()) [[unlikely]]
+            ListShared(r);
+        return r;
+    }
+    // Lists the entries of section r for a const call, which other threads
+    // may make at the same time: under the build lock, once.
+    void ListShared(const TSectionRec& r) const;
+    // Lists the entries of section r, which is not listed yet: under the
+    // build lock, or with the table to itself.
+    void List(const TSectionRec& r) const;
+    template <TIniReading R>
+    void ListAs(const TSectionRec& r) const;
+    // Lists the entries of every section that is not listed yet, before a
+    // change: the entry list may move then, which a later List beside
+    // other threads' lookups must not do.
+    void ListAll();
     uint64_t PlaceOf(const TSectionRec& r, TEntryRec e) const {
         return e.v & kNotLoaded ? NotLoadedPlace(e) : r.lineBase + e.v;
     }
@@ -197,7 +197,7 @@ private:
         return e.v & kSlot ? fPlaces[e.v & kRest] : (static_cast<uint64_t>(e.v & kRest) * kEditAlign) | kEdit;
     }
     uint64_t EntryPlace(int32_t s, int32_t j) const {
-        const TSectionRec& r = Rec(s);
+        const TSectionRec& r = Listed(s);
         return PlaceOf(r, fEntries[r.first + static_cast<size_t>(j)]);
     }
     // The record of an entry at `place`: the place itself when the record
@@ -209,7 +209,7 @@ private:
             return {static_cast<uint32_t>(offset / kEditAlign) | kNotLoaded};
         return SlotFor(place, places);
     }
-    TEntryRec RecordOf(uint64_t place) { return RecordOf(place, fPlaces); }
+    TEntryRec RecordOf(uint64_t place) const { return RecordOf(place, fPlaces); }
     // The record of an entry at `place` in a new slot of `places`.
     static TEntryRec SlotFor(uint64_t place, TPlaces& places);
     const char* Ptr(uint64_t at) const { return (at & kEdit ? fEdit.data() : fFileText) + (at & kOffset); }
@@ -242,20 +242,14 @@ private:
     // Section s enters (leaves) the chain of its name.
     void Link(int32_t s);
     void Unlink(int32_t s);
-    // A load: the current section owns the entries added since it began.
-    void CloseLoadedSection() {
-        if (fSections.empty()) return;
-        TSectionRec& r = fSections.back();
-        r.count = r.capacity = static_cast<uint32_t>(fEntries.size() - r.first);
-    }
     // A load: makes room for more sections, the one beginning at byte `at`
     // among them. Doubling, but from a small list straight to a large block
     // sized for the whole file by the sections so far, since every page of
     // the sizes between would be faulted in one by one only to be copied
     // and given back.
     void GrowSections(size_t at);
-    // A load: room for 64 more entry records, backed ahead (PopulateList).
-    TEntryRec* LoadRoom() {
+    // A listing: room for 64 more entry records, backed ahead (PopulateList).
+    TEntryRec* ListRoom() const {
         TEntryRec* room = fEntries.Room(64);
         if ((fEntries.size() + 64) * sizeof(TEntryRec) > fEntriesReady) PopulateList(fEntries, fEntriesReady);
         return room;
@@ -291,15 +285,18 @@ private:
     size_t fLoadBytes = 0;                      // a load: the size of the text it reads
     std::vector<char, TBigBufferAllocator<char>> fEdit;
     size_t fEditGarbage = 0;  // bytes of fEdit no longer referred to
-    TBigList<TEntryRec> fEntries;
-    size_t fEntriesReady = 0;  // a load: how many bytes of fEntries' room are backed (PopulateList)
-    size_t fEntryGarbage = 0;  // records of fEntries no section owns
-    TPlaces fPlaces;
+    // Filled as sections are listed, which a const call may do (List).
+    mutable TBigList<TEntryRec> fEntries;
+    mutable size_t fEntriesReady = 0;  // how many bytes of fEntries' room a listing backed (PopulateList)
+    size_t fEntryGarbage = 0;          // records of fEntries no section owns
+    // Slots are taken only by a listing with the table to itself (FinishLoad).
+    mutable TPlaces fPlaces;
     size_t fPlaceGarbage = 0;  // slots of fPlaces no entry refers to
     std::vector<TSectionRec, TBigAllocator<TSectionRec>> fSections;
     size_t fSectionsReady = 0;  // the same for fSections
     TPositionIndex fByName;
-    TBuildLock fIndexBuild;  // taken while a lookup builds an ident index
+    bool fAllListed = false;  // whether ListAll ran since the load
+    TBuildLock fIndexBuild;   // taken while a lookup lists a section or builds an ident index
 };
 
 }  // namespace dizevar::detail

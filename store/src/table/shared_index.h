@@ -25,6 +25,25 @@ private:
     mutable std::mutex fMutex;
 };
 
+// Whether something a const lookup builds on first use, under the table's
+// TBuildLock, is there: set once, after what it guards is written, so a
+// reader that sees it set sees that too. A moved flag keeps its state.
+class TBuiltFlag {
+public:
+    TBuiltFlag() = default;
+    TBuiltFlag(TBuiltFlag&& other) noexcept : fSet(other.Get()) {}
+    TBuiltFlag& operator=(TBuiltFlag&& other) noexcept {
+        fSet.store(other.Get(), std::memory_order_relaxed);
+        return *this;
+    }
+
+    bool Get() const { return fSet.load(std::memory_order_acquire); }
+    void Set() const { fSet.store(true, std::memory_order_release); }
+
+private:
+    mutable std::atomic<bool> fSet{false};
+};
+
 class TSharedIndex {
 public:
     TSharedIndex() = default;
