@@ -67,13 +67,22 @@ void TSectionTable::FinishLoad(TStoredText fileText) {
         for (const TSectionRec& r : fSections)
             if (r.linesEnd - r.lineBase >= kNotLoaded) List(r);
     }
+}
+
+void TSectionTable::IndexNamesShared() const {
+    const std::lock_guard<std::mutex> guard(fIndexBuild.Mutex());
+    if (!fNamesIndexed.Get()) IndexNames();
+}
+
+void TSectionTable::IndexNames() const {
     fByName.Reserve(fSections.size());
     // In file order, so each section finds the previous one of its name.
     for (int32_t s = 0; s < Count(); ++s) {
-        TSectionRec& r = fSections[static_cast<size_t>(s)];
+        const TSectionRec& r = Rec(s);
         // Only a name of the same hash is read: most sections read none.
         r.prevSame = fByName.Exchange(r.nameHash, s, [&](int32_t k) { return SameText(Name(k), Name(s)); });
     }
+    fNamesIndexed.Set();
 }
 
 void TSectionTable::Clear() { *this = TSectionTable(); }
@@ -175,7 +184,7 @@ TSectionTable::TEntryTexts TSectionTable::TextsOf(uint64_t e) const {
 }
 
 int32_t TSectionTable::Find(std::string_view name) const {
-    return fByName.Find(HashText(name), [&](int32_t s) { return SameText(Name(s), name); });
+    return ByName().Find(HashText(name), [&](int32_t s) { return SameText(Name(s), name); });
 }
 
 void TSectionTable::BuildIdentIndex(const TSectionRec& r, TPositionIndex& index) const {
@@ -318,6 +327,7 @@ void TSectionTable::Unlink(int32_t s) {
 }
 
 int32_t TSectionTable::AppendSection(std::string_view name) {
+    IndexNamesFirst();
     TSectionRec r;
     r.nameAt = PutText(name);
     r.nameLen = name.size();
@@ -392,6 +402,7 @@ TSection TSectionTable::Materialise(int32_t s) const {
 
 void TSectionTable::Replace(int32_t s, const TSection& value) {
     ListAll();
+    IndexNamesFirst();
     const size_t si = static_cast<size_t>(s);
     const std::string name = Utf16ToGeneralisedUtf8(value.name);
     if (Name(s) != name) {

@@ -17,11 +17,11 @@
 // the section index maps a name to the last section of that name, and each
 // section remembers the previous section of its own name, so a rename can
 // hand the index back to the one before. Idents are indexed per section,
-// from the first lookup in a section that is long enough to need it. The
-// first use of a section's entries, and of its index, may run beside
-// others on other threads (table/shared_index.h), so const calls may be
-// made from several threads at once. Any other call needs the table to
-// itself.
+// from the first lookup in a section that is long enough to need it, and
+// sections by name from the first lookup of one. The first use of a
+// section's entries or of an index may run beside others on other threads
+// (table/shared_index.h), so const calls may be made from several threads
+// at once. Any other call needs the table to itself.
 #pragma once
 
 #include <algorithm>
@@ -73,8 +73,8 @@ public:
         fSections.push_back(std::move(r));
     }
     // Ends a load: the file text that the positions count in, from its
-    // buffer's start, whose end ends the last section's lines. Indexes the
-    // loaded sections by name.
+    // buffer's start, whose end ends the last section's lines. The
+    // sections are indexed by name on the first lookup of one.
     void FinishLoad(TStoredText fileText);
     // Drops what a load added.
     void Clear();
@@ -164,7 +164,7 @@ private:
         mutable uint32_t count = 0;
         mutable uint32_t capacity = 0;
         TBuiltFlag listed;
-        int32_t prevSame = -1;  // the previous section of the same name, or -1
+        mutable int32_t prevSame = -1;  // the previous section of the same name, or -1 (IndexNames)
         // A cache, filled by the first lookup that needs it: it changes no answer.
         TSharedIndex idents;
     };
@@ -239,7 +239,23 @@ private:
     // Frees an entry's place in the edit arena, if it has one.
     void Discard(TEntryRec e);
 
-    // Section s enters (leaves) the chain of its name.
+    // The index of section names, built by its first use, which other
+    // threads' const calls may make at the same time: under the build
+    // lock, once.
+    const TPositionIndex& ByName() const {
+        if (!fNamesIndexed.Get()) [[unlikely]]
+            IndexNamesShared();
+        return fByName;
+    }
+    void IndexNamesShared() const;
+    // Indexes every section by name and links the chains of each name:
+    // under the build lock, or with the table to itself.
+    void IndexNames() const;
+    // Indexes the names, if need be, before a change that keeps the index.
+    void IndexNamesFirst() {
+        if (!fNamesIndexed.Get()) IndexNames();
+    }
+    // Section s enters (leaves) the chain of its name; the names are indexed.
     void Link(int32_t s);
     void Unlink(int32_t s);
     // A load: makes room for more sections, the one beginning at byte `at`
@@ -293,8 +309,9 @@ private:
     mutable TPlaces fPlaces;
     size_t fPlaceGarbage = 0;  // slots of fPlaces no entry refers to
     std::vector<TSectionRec, TBigAllocator<TSectionRec>> fSections;
-    size_t fSectionsReady = 0;  // the same for fSections
-    TPositionIndex fByName;
+    size_t fSectionsReady = 0;       // the same for fSections
+    mutable TPositionIndex fByName;  // from its first use (ByName)
+    TBuiltFlag fNamesIndexed;
     bool fAllListed = false;  // whether ListAll ran since the load
     TBuildLock fIndexBuild;   // taken while a lookup lists a section or builds an ident index
 };
