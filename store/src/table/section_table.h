@@ -153,14 +153,18 @@ private:
         uint64_t nameAt = 0;
         size_t nameLen = 0;
         uint64_t nameHash = 0;  // HashText of the name
-        // Its lines in the file text, [lineBase, linesEnd), from which its
-        // entries are listed; loaded entries count their lines from lineBase.
+        // Its lines in the file text begin at lineBase, from which loaded
+        // entries count their lines.
         uint64_t lineBase = 0;
-        uint64_t linesEnd = 0;
-        // Its entries are fEntries[first, first + count), and fEntries[first,
-        // first + capacity) is its own, once `listed` is set: the first use
-        // of its entries lists them (List), even in a const call.
-        mutable size_t first = 0;
+        // Until `listed` is set, its lines end at linesEnd. Once it is, its
+        // entries are fEntries[first, first + count), and fEntries[first,
+        // first + capacity) is its own: the first use of its entries lists
+        // them (List), even in a const call. The two share their bytes, so
+        // that a record stays 64 bytes, as many as a large file's sections.
+        union {
+            mutable uint64_t linesEnd = 0;
+            mutable size_t first;
+        };
         mutable uint32_t count = 0;
         mutable uint32_t capacity = 0;
         TBuiltFlag listed;
@@ -170,6 +174,7 @@ private:
     };
 
     const TSectionRec& Rec(int32_t s) const { return fSections[static_cast<size_t>(s)]; }
+    static_assert(sizeof(TSectionRec) <= 64);
     // Section s's record, with its entries listed.
     const TSectionRec& Listed(int32_t s) const {
         const TSectionRec& r = Rec(s);
