@@ -48,7 +48,8 @@ struct TOptions {
 // in the same state of the machine's memory (before SimpleIni's process
 // leaves hundreds of MB of small pages to compact).
 std::vector<TPeer> Peers() {
-    return {FloorPeer(), StorePeer(), StorePeer(dizevar::TIniReading::Common), SimpleIniPeer(), InihPeer()};
+    return {FloorPeer(),     StorePeer(), StorePeer(dizevar::TIniReading::Common),
+            SimpleIniPeer(), InihPeer(),  StorePeer(dizevar::TIniReading::Exact, true)};
 }
 
 double Seconds(const std::function<void()>& f) {
@@ -323,6 +324,7 @@ int main(int argc, char** argv) {
         TPeer& store = peers[1];
         const TPeer& storeCommon = peers[2];
         TPeer& simpleIni = peers[3];
+        const TPeer& storeListed = peers[5];
         auto target = [](bool ok, const std::string& what) {
             std::printf("- [%s] %s\n", ok ? "met" : "NOT MET", what.c_str());
         };
@@ -357,12 +359,17 @@ int main(int argc, char** argv) {
                 auto p = f->second.find(peer);
                 return p == f->second.end() ? nullptr : p->second;
             };
+            // The store lists a section's entries on its first use, so its
+            // load is judged with every section listed: the work the peers'
+            // loads do.
             for (const char* file : {"wide.ini", "deep.ini", "long.ini", "wide-utf16le.ini"}) {
                 const TLoadRow* ours = load(file, store.name);
-                if (!ours) continue;
+                const TLoadRow* listed = load(file, storeListed.name);
+                if (!ours || !listed) continue;
                 const double limit = std::string(file) == "long.ini" ? 3.0 : 5.0;
-                addTarget(ours->seconds / ours->floorSeconds <= limit,
-                          std::string("LoadINI of ") + file + ": " + Fmt("%.2f", ours->seconds / ours->floorSeconds) +
+                addTarget(listed->seconds / listed->floorSeconds <= limit,
+                          std::string("LoadINI of ") + file +
+                              " with every section listed: " + Fmt("%.2f", listed->seconds / listed->floorSeconds) +
                               "x the floor (at most " + Fmt("%.0f", limit) + "x)");
                 if (const TLoadRow* common = load(file, storeCommon.name))
                     addTarget(common->seconds / ours->seconds <= 1.2,
@@ -370,9 +377,10 @@ int main(int argc, char** argv) {
                                   Fmt("%.2f", common->seconds / ours->seconds) + "x the exact one's (at most 1.2x)");
                 const TLoadRow* theirs = load(file, simpleIni.name);
                 if (theirs && (std::string(file) == "wide.ini" || std::string(file) == "deep.ini"))
-                    addTarget(theirs->seconds / ours->seconds >= 3.0, std::string("LoadINI of ") + file + ": " +
-                                                                          Fmt("%.1f", theirs->seconds / ours->seconds) +
-                                                                          "x faster than SimpleIni (at least 3x)");
+                    addTarget(theirs->seconds / listed->seconds >= 3.0,
+                              std::string("LoadINI of ") + file +
+                                  " with every section listed: " + Fmt("%.1f", theirs->seconds / listed->seconds) +
+                                  "x faster than SimpleIni (at least 3x)");
             }
             if (const TLoadRow* w = load("wide.ini", store.name); w && w->rss)
                 addTarget(*w->rss / kMB / w->mb <= 3.0,

@@ -42,8 +42,10 @@ struct TPeer {
 // One read() of the whole file and a memchr per line: what any loader must
 // at least do. Its content counts lines as entries.
 TPeer FloorPeer();
-// TZemDIZEvar, its file read in `reading` (ReadINI; LoadINI for the exact one).
-TPeer StorePeer(dizevar::TIniReading reading = dizevar::TIniReading::Exact);
+// TZemDIZEvar, its file read in `reading` (ReadINI; LoadINI for the exact one);
+// with listEverySection, its load also lists the entries of every section,
+// which the store otherwise does on a section's first use.
+TPeer StorePeer(dizevar::TIniReading reading = dizevar::TIniReading::Exact, bool listEverySection = false);
 // SimpleIni's CSimpleIniCaseW: names compared exactly, like ours.
 TPeer SimpleIniPeer();
 // inih: the parser alone, storing nothing.

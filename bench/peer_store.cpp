@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "dizevar/text_reader.h"
@@ -6,20 +7,31 @@
 
 namespace bench {
 
-TPeer StorePeer(dizevar::TIniReading reading) {
+TPeer StorePeer(dizevar::TIniReading reading, bool listEverySection) {
     auto store = std::make_shared<std::unique_ptr<dizevar::TZemDIZEvar>>();
     auto fresh = [store] { *store = std::make_unique<dizevar::TZemDIZEvar>(nullptr); };
     fresh();
     TPeer p;
     p.name = reading == dizevar::TIniReading::Exact ? "DIZEvar store" : "DIZEvar store, common reading";
+    if (listEverySection) p.name += ", every section listed";
     p.readsUtf16 = true;
-    p.load = [store, fresh, reading](const std::string& path) {
+    p.load = [store, fresh, reading, listEverySection](const std::string& path) {
         fresh();
         const std::u16string file(path.begin(), path.end());
         if (reading == dizevar::TIniReading::Exact)
             (*store)->LoadINI(file);
         else
             dizevar::ReadINI(**store, file, reading);
+        if (!listEverySection) return;
+        // Each section's ident count lists its entries (and the first
+        // builds the index of names): the work of a load that leaves no
+        // section for its first use. The corpus names each section once.
+        const std::u16string names = (*store)->SectionsToString();
+        for (size_t b = 0; b <= names.size();) {
+            const size_t e = std::min(names.find(u'\r', b), names.size());
+            (*store)->IdentCount(std::u16string_view(names).substr(b, e - b));
+            b = e + 1;
+        }
     };
     p.content = [store] {
         TContent c;
