@@ -109,7 +109,8 @@ template <TIniReading R>
 void TSectionTable::ListAs(const TSectionRec& r) const {
     const char* const lines = fFileText + r.lineBase;
     const size_t n = r.linesEnd - r.lineBase;
-    r.first = fEntries.size();
+    // linesEnd gives way to `first` only once the listing is whole.
+    const size_t first = fEntries.size();
     ScanLineStarts<false>(std::string_view(lines, n), [&](size_t at, uint64_t starts) {
         TEntryRec* out = ListRoom();
         for (; starts != 0; starts &= starts - 1) {
@@ -125,7 +126,8 @@ void TSectionTable::ListAs(const TSectionRec& r) const {
         }
         fEntries.Commit(out);
     });
-    r.count = r.capacity = static_cast<uint32_t>(fEntries.size() - r.first);
+    r.first = first;
+    r.count = r.capacity = static_cast<uint32_t>(fEntries.size() - first);
 }
 
 void TSectionTable::ListAll() {
