@@ -275,8 +275,8 @@ private:
         if ((fEntries.size() + 64) * sizeof(TEntryRec) > fEntriesReady) PopulateList(fEntries, fEntriesReady);
         return room;
     }
-    // A load: backs the next stretch of a list's room ahead of the load
-    // that fills it (PopulateAhead), `ready` bytes so far. A full list is
+    // A load or a listing: backs the next stretch of a list's room ahead
+    // of the writes that fill it (PopulateAhead), `ready` bytes so far. A full list is
     // left to move as it grows: the next call backs its new block.
     template <class List>
     static void PopulateList(List& list, size_t& ready) {
@@ -318,7 +318,7 @@ private:
     mutable TPositionIndex fByName;  // from its first use (ByName)
     TBuiltFlag fNamesIndexed;
     bool fAllListed = false;  // whether ListAll ran since the load
-    TBuildLock fIndexBuild;   // taken while a lookup lists a section or builds an ident index
+    TBuildLock fIndexBuild;   // taken while a const call lists a section or builds an index
 };
 
 }  // namespace dizevar::detail
