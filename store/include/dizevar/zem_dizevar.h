@@ -7,8 +7,9 @@
 /// Absence is reported by values: -1 for a position, 0 for a count, the
 /// empty text for a value or a list of names. Everything handed out is a copy.
 /// Threads: the const calls (the queries, Section, FilePath) may run on
-/// several threads at once; the first lookup in a section builds its index
-/// under a lock, and later lookups take no lock. Every other call (a load,
+/// several threads at once; the first use of a section lists its entries
+/// and builds its index, and the first lookup by name indexes the names,
+/// each under a lock, and later lookups take no lock. Every other call (a load,
 /// a save, a write) needs the store to itself: no other call may run on it
 /// meanwhile.
 #pragma once
