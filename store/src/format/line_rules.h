@@ -139,9 +139,10 @@ constexpr bool BeginsAnEntry(Unit first) {
 }
 
 // BeginsAnEntry<R> of each byte, for the scans that ask it of every line:
-// one load where the rule takes a few compares.
+// one load where the rule takes a few compares. Each file that uses it has
+// its own copy, so that a shared library does not export it.
 template <TIniReading R>
-inline constexpr std::array<bool, 256> kBeginsAnEntry = [] {
+static constexpr std::array<bool, 256> kBeginsAnEntry = [] {
     std::array<bool, 256> table{};
     for (size_t c = 0; c < table.size(); ++c) table[c] = BeginsAnEntry<R>(static_cast<char>(c));
     return table;
