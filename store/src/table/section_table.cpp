@@ -60,10 +60,11 @@ void TSectionTable::FinishLoad(TStoredText fileText) {
         // Without room for every entry, a listing could move the list under
         // another thread's lookup: every section is listed now.
         ListAll();
-    } else {
+    } else if (fLoadBytes >= kNotLoaded) {
         // A section whose lines run 2 GiB or more may need slots of fPlaces
         // for its records, which only a listing with the table to itself
-        // may take.
+        // may take. Only a text that long can hold one, so a smaller load
+        // walks no section here.
         for (const TSectionRec& r : fSections)
             if (r.linesEnd - r.lineBase >= kNotLoaded) List(r);
     }
